@@ -1,0 +1,171 @@
+#include "wk/registry/reg_key.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+// A scratch key under HKEY_LOCAL_MACHINE of the test prefix, removed afterwards.
+class RegKeyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        subkey_ = L"Software\\WkTests\\reg_key_" + std::to_wstring(GetCurrentProcessId());
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_LOCAL_MACHINE, subkey_.c_str(), 0, nullptr, 0,
+                                                 KEY_ALL_ACCESS, nullptr, &raw_, nullptr));
+    }
+    void TearDown() override {
+        RegCloseKey(raw_);
+        RegDeleteTreeW(HKEY_LOCAL_MACHINE, subkey_.c_str());
+    }
+
+    void set_value(const wchar_t* name, DWORD type, const void* data, DWORD size) {
+        ASSERT_EQ(ERROR_SUCCESS,
+                  RegSetValueExW(raw_, name, 0, type, static_cast<const BYTE*>(data), size));
+    }
+    void set_bytes(const wchar_t* name, DWORD type, const std::vector<BYTE>& bytes) {
+        set_value(name, type, bytes.empty() ? nullptr : bytes.data(), static_cast<DWORD>(bytes.size()));
+    }
+
+    wk::reg_key open() const { return wk::reg_key::open_local_machine(subkey_); }
+
+    std::wstring subkey_;
+    HKEY raw_ = nullptr;
+};
+
+// UTF-16LE bytes of the units, as the registry stores them.
+std::vector<BYTE> utf16_bytes(std::wstring_view units) {
+    std::vector<BYTE> bytes;
+    for (wchar_t unit : units) {
+        bytes.push_back(static_cast<BYTE>(unit & 0xFF));
+        bytes.push_back(static_cast<BYTE>(unit >> 8));
+    }
+    return bytes;
+}
+
+TEST_F(RegKeyTest, MissingSubkeyGivesAnEmptyHolder) {
+    const wk::reg_key key = wk::reg_key::open_local_machine(subkey_ + L"\\missing");
+    EXPECT_FALSE(key);
+    EXPECT_EQ(nullptr, key.get());
+}
+
+TEST_F(RegKeyTest, ExistingSubkeyIsHeld) {
+    const wk::reg_key key = open();
+    EXPECT_TRUE(key);
+}
+
+TEST_F(RegKeyTest, ReadStringFollowsTheSizeAndTypeRules) {
+    using namespace std::string_literals;
+    struct string_case {
+        const wchar_t* name;
+        DWORD type;
+        std::vector<BYTE> bytes;
+        bool result;
+        std::wstring text;
+    };
+    const string_case cases[] = {
+        {L"with_nul", REG_SZ, utf16_bytes(L"abc\0"s), true, L"abc"},
+        {L"without_nul", REG_SZ, utf16_bytes(L"abc"), false, L""},
+        {L"zero_bytes", REG_SZ, {}, true, L""},
+        {L"only_nul", REG_SZ, utf16_bytes(L"\0"s), true, L""},
+        {L"odd_size", REG_SZ, {'a', 0, 'b', 0, 'c', 0, 0}, false, L""},
+        {L"inner_nul", REG_SZ, utf16_bytes(L"a\0b\0"s), true, L"a\0b"s},
+        {L"expand_unexpanded", REG_EXPAND_SZ, utf16_bytes(L"%SystemRoot%\\x\0"s), true, L"%SystemRoot%\\x"},
+        {L"multi", REG_MULTI_SZ, utf16_bytes(L"a\0\0"s), false, L""},
+        {L"binary", REG_BINARY, utf16_bytes(L"abc\0"s), false, L""},
+        {L"dword", REG_DWORD, {7, 0, 0, 0}, false, L""},
+    };
+    for (const auto& c : cases) {
+        set_bytes(c.name, c.type, c.bytes);
+    }
+    const wk::reg_key key = open();
+    for (const auto& c : cases) {
+        std::wstring out = L"unchanged";
+        EXPECT_EQ(c.result, key.read_string(c.name, out)) << c.name;
+        EXPECT_EQ(c.result ? c.text : L"unchanged", out) << c.name;
+    }
+}
+
+TEST_F(RegKeyTest, ReadDwordTakesOnlyFourByteDwords) {
+    struct dword_case {
+        const wchar_t* name;
+        DWORD type;
+        std::vector<BYTE> bytes;
+        bool result;
+        DWORD value;
+    };
+    const dword_case cases[] = {
+        {L"seven", REG_DWORD, {7, 0, 0, 0}, true, 7},
+        {L"qword", REG_QWORD, {7, 0, 0, 0, 0, 0, 0, 0}, false, 0},
+        {L"big_endian", REG_DWORD_BIG_ENDIAN, {0, 0, 0, 7}, false, 0},
+        {L"string", REG_SZ, utf16_bytes(std::wstring(L"7\0", 2)), false, 0},
+    };
+    for (const auto& c : cases) {
+        set_bytes(c.name, c.type, c.bytes);
+    }
+    const wk::reg_key key = open();
+    for (const auto& c : cases) {
+        DWORD out = 0xDEADBEEF;
+        EXPECT_EQ(c.result, key.read_dword(c.name, out)) << c.name;
+        EXPECT_EQ(c.result ? c.value : 0xDEADBEEF, out) << c.name;
+        DWORD tried = 0xDEADBEEF;
+        EXPECT_EQ(c.result, key.try_read_dword(c.name, tried)) << c.name;
+        EXPECT_EQ(out, tried) << c.name;
+    }
+}
+
+TEST_F(RegKeyTest, ShortDwordThrowsInvalidDataOrGivesFalseWhenTried) {
+    set_bytes(L"short", REG_DWORD, {7, 0});
+    const wk::reg_key key = open();
+    DWORD out = 42;
+    try {
+        key.read_dword(L"short", out);
+        FAIL() << "nothing was thrown";
+    } catch (const std::system_error& error) {
+        EXPECT_EQ(ERROR_INVALID_DATA, error.code().value());
+        EXPECT_EQ(&std::system_category(), &error.code().category());
+    }
+    EXPECT_FALSE(key.try_read_dword(L"short", out));
+    EXPECT_EQ(42u, out);
+}
+
+TEST_F(RegKeyTest, MissingValueGivesFalseFromEveryReader) {
+    const wk::reg_key key = open();
+    std::wstring text = L"kept";
+    DWORD number = 42;
+    EXPECT_FALSE(key.read_string(L"missing", text));
+    EXPECT_FALSE(key.read_dword(L"missing", number));
+    EXPECT_FALSE(key.try_read_dword(L"missing", number));
+    EXPECT_EQ(L"kept", text);
+    EXPECT_EQ(42u, number);
+}
+
+TEST_F(RegKeyTest, DeleteTreeOfMissingSubkeyReturnsFileNotFound) {
+    const wk::reg_key key = open();
+    EXPECT_EQ(ERROR_FILE_NOT_FOUND, key.delete_tree(L"missing"));
+}
+
+TEST_F(RegKeyTest, DeleteTreeRemovesTheSubkeyWithItsSubkeysAndValues) {
+    HKEY leaf = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(raw_, L"tree\\inner\\leaf", 0, nullptr, 0, KEY_ALL_ACCESS,
+                                             nullptr, &leaf, nullptr));
+    const DWORD one = 1;
+    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(leaf, L"v", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4));
+    RegCloseKey(leaf);
+
+    const wk::reg_key key = open();
+    EXPECT_EQ(ERROR_SUCCESS, key.delete_tree(L"tree"));
+    EXPECT_FALSE(wk::reg_key::open_local_machine(subkey_ + L"\\tree"));
+}
+
+TEST_F(RegKeyTest, HolderMovesItsHandleAndClosesItOnce) {
+    wk::reg_key first = open();
+    const HKEY handle = first.get();
+    wk::reg_key second = std::move(first);
+    EXPECT_FALSE(first);
+    EXPECT_EQ(handle, second.get());
+}
+
+}  // namespace
