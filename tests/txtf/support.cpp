@@ -1,0 +1,84 @@
+#include "support.hpp"
+
+#include <cstring>
+#include <vector>
+
+namespace txtf_test {
+
+std::string bytes(std::string_view hex) {
+    std::string data;
+    for (std::size_t i = 0; i < hex.size();) {
+        if (hex[i] == ' ') {
+            ++i;
+            continue;
+        }
+        data.push_back(static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
+        i += 2;
+    }
+    return data;
+}
+
+std::string hex(std::string_view data) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string text;
+    for (unsigned char b : data) {
+        if (!text.empty())
+            text += ' ';
+        text += digits[b >> 4];
+        text += digits[b & 0xF];
+    }
+    return text;
+}
+
+std::string units(std::wstring_view text) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (wchar_t unit : text) {
+        if (!out.empty())
+            out += ' ';
+        for (int shift = 12; shift >= 0; shift -= 4)
+            out += digits[(unit >> shift) & 0xF];
+    }
+    return out;
+}
+
+std::uint32_t state_word(const std::mbstate_t& state) {
+    std::uint32_t word;
+    std::memcpy(&word, &state, sizeof word);
+    return word;
+}
+
+decoded_text decode_in_steps(const facet_t& facet, std::string_view data, std::size_t out_room,
+                             std::size_t in_step, std::mbstate_t state) {
+    decoded_text result{{}, state, 0};
+    std::string offered;
+    std::size_t fed = 0;
+    std::vector<wchar_t> out(out_room);
+    for (;;) {
+        const std::size_t take = std::min(in_step, data.size() - fed);
+        offered.append(data.substr(fed, take));
+        fed += take;
+        const char* from_next = nullptr;
+        wchar_t* to_next = nullptr;
+        facet.in(result.state, offered.data(), offered.data() + offered.size(), from_next, out.data(),
+                 out.data() + out.size(), to_next);
+        const std::size_t consumed = static_cast<std::size_t>(from_next - offered.data());
+        result.text.append(out.data(), to_next);
+        offered.erase(0, consumed);
+        if (fed == data.size() && consumed == 0 && to_next == out.data())
+            break;
+    }
+    result.left_over = offered.size();
+    return result;
+}
+
+encoded_bytes encode(const facet_t& facet, std::wstring_view text, std::mbstate_t state) {
+    std::vector<char> out(16 * text.size() + 16);
+    const wchar_t* from_next = nullptr;
+    char* to_next = nullptr;
+    facet.out(state, text.data(), text.data() + text.size(), from_next, out.data(), out.data() + out.size(),
+              to_next);
+    return {std::string(out.data(), to_next), state};
+}
+
+}  // namespace txtf_test
