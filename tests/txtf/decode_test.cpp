@@ -81,6 +81,19 @@ const decode_case decode_cases[] = {
     {"CR LF, mode CRLF", newline_crlf, "61 0D 0A", L"a\n", detected_t::unknown, newline_seen_t::crlf},
     {"CR LF, mode LF", newline_lf, "61 0D 0A 62", L"a\n\nb", detected_t::unknown, newline_seen_t::mixed},
     {"CR, mode CR", newline_cr, "61 0D 62", L"a\nb", detected_t::unknown, newline_seen_t::cr},
+    // Line ends and runs once UTF-8 is fixed.
+    {"UTF-8 CR LF", mode_t{}, "EF BB BF 61 0D 0A 62 0D 0A", L"a\nb\n", detected_t::utf8, newline_seen_t::crlf},
+    {"UTF-8 CR, last one at the end", mode_t{}, "EF BB BF 61 0D 62 0D", L"a\nb\n", detected_t::utf8,
+     newline_seen_t::cr},
+    {"UTF-8 LF, CR LF and a tab", mode_t{}, "EF BB BF 61 0A 0D 0A 09 62", L"a\n\n\tb", detected_t::utf8,
+     newline_seen_t::mixed},
+    {"UTF-8 CR LF, mode LF", newline_lf, "EF BB BF 61 0D 0A 62", L"a\n\nb", detected_t::utf8,
+     newline_seen_t::mixed},
+    {"overlong CR before LF", mode_t{}, "EF BB BF E0 80 8D 0A", L"\n", detected_t::utf8, newline_seen_t::crlf},
+    {"long ASCII run, 2- and 3-byte", mode_t{}, "EF BB BF 41 42 43 44 45 46 47 48 49 C2 80 E4 B8 AD 4A 4B",
+     L"ABCDEFGHI\u0080\u4E2DJK", detected_t::utf8, newline_seen_t::none},
+    {"UTF-8 surrogate then ASCII run", mode_t{}, "EF BB BF ED B0 80 41 42 43 44 45", L"\uFFFDABCDE",
+     detected_t::utf8, newline_seen_t::none},
     // Noncharacters.
     {"U+FFFE, U+FFFF, U+1FFFF", mode_t{}, "EF BB BF EF BF BE EF BF BF F0 9F BF BF", L"\uFFFD\uFFFD\uFFFD",
      detected_t::utf8, newline_seen_t::none},
@@ -187,6 +200,8 @@ TEST(DecodeLength, CountsBytesOfWholeUnitsOnly) {
         {"EF BB BF 61", 1, 4},               // the mark counts no unit
         {"61 0D 0A 62", 2, 2},               // a, then the CR as LF
         {"61 0D 0A 62", 3, 4},               // the LF of the pair counts nothing
+        {"EF BB BF 61 0D 0A 62", 2, 5},      // the same once UTF-8 is fixed
+        {"EF BB BF 61 0D 0A 62", 3, 7},
         {"EF BB BF F0 9F 98 80 61", 1, 6},   // the high surrogate, last byte held back
         {"EF BB BF F0 9F 98 80 61", 2, 7},
         {"EF BB BF F0 9F 98 80 61", 3, 8},

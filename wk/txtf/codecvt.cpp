@@ -1,34 +1,99 @@
 #include "wk/txtf/codecvt.hpp"
 
+#include "wk/txtf/code_point.hpp"
+
 #include "wk/txtf/decode.hpp"
 #include "wk/txtf/encode.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace wk::txtf {
 
 namespace {
 
-// Whether every ASCII byte but CR and LF stands for itself without touching
-// the state: UTF-8 is fixed, no mark can follow and no CR waits for its LF.
-bool ascii_passes_through(mode_t mode, conv_state_t state) {
+static_assert(sizeof(wchar_t) == 2, "UTF-16 units; the ASCII run stores them two to a 32-bit word");
+
+// Whether the input is UTF-8 with every decision made: the encoding fixed,
+// no mark still possible and no CR waiting for its LF.
+bool utf8_run_possible(mode_t mode, conv_state_t state) {
     const bool mark_may_follow =
         (mode & bom_mask) != bom_absent && state.bom_seen() == bom_seen_t::undecided;
     return chosen_encoding(mode, state) == detected_t::utf8 && !mark_may_follow && !state.after_cr();
 }
 
-// Copies the leading run of such bytes, as far as both ranges allow.
-void copy_ascii_run(const char*& from, const char* from_end, wchar_t*& to, const wchar_t* to_end) {
-    const std::ptrdiff_t limit = std::min(from_end - from, to_end - to);
-    std::ptrdiff_t i = 0;
-    for (; i < limit; ++i) {
-        const unsigned char b = static_cast<unsigned char>(from[i]);
-        if (b >= 0x80 || b == '\r' || b == '\n')
+// The common case of a UTF-8 file, decoded in one tight loop: ASCII, LF, a
+// CR LF pair with room for what follows it, and well-formed 2- and 3-byte
+// characters give exactly what decode_char would give for them. Anything
+// else (a lone CR, a 4-byte or invalid sequence, an incomplete one at the
+// end) stops the run and is left to decode_char.
+void decode_utf8_run(mode_t mode, conv_state_t& state, const char*& from, const char* from_end, wchar_t*& to,
+                     const wchar_t* to_end) {
+    const std::uint32_t newline = mode & newline_mask;
+    const bool crlf_folds = newline == newline_default || newline == newline_crlf;
+    const auto* p = reinterpret_cast<const unsigned char*>(from);
+    const auto* const end = reinterpret_cast<const unsigned char*>(from_end);
+    wchar_t* out = to;
+    while (p != end && out != to_end) {
+        // Printable ASCII four bytes at a time, up to the first byte that
+        // has its high bit set or lies below 0x20 (the lowest flagged byte is
+        // exact; borrows only flag bytes above it).
+        for (std::ptrdiff_t words = std::min(end - p, to_end - out) / 4; words > 0; --words) {
+            std::uint32_t word;
+            std::memcpy(&word, p, sizeof word);
+            const std::uint32_t special = (word | (word - 0x20202020u)) & 0x80808080u;
+            if (special == 0) {
+                const std::uint32_t units[2] = {(word & 0xFF) | (word & 0xFF00) << 8,
+                                                (word >> 16 & 0xFF) | (word >> 8 & 0xFF0000)};
+                std::memcpy(out, units, sizeof units);
+                p += 4;
+                out += 4;
+                continue;
+            }
+            const int plain = std::countr_zero(special) / 8;
+            for (int i = 0; i < plain; ++i)
+                out[i] = static_cast<wchar_t>(p[i]);
+            p += plain;
+            out += plain;
             break;
-        to[i] = static_cast<wchar_t>(b);
+        }
+        if (p == end || out == to_end)
+            break;
+        const unsigned b0 = p[0];
+        if (b0 >= 0x80) {
+            if (b0 >= 0xC2 && b0 < 0xE0) {
+                if (end - p < 2 || (p[1] & 0xC0) != 0x80)
+                    break;
+                *out++ = static_cast<wchar_t>((b0 & 0x1F) << 6 | (p[1] & 0x3F));
+                p += 2;
+                continue;
+            }
+            if (b0 < 0xE0 || b0 >= 0xF0 || end - p < 3 || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80)
+                break;
+            const char32_t c = (b0 & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F);
+            if (c < 0x800 || is_surrogate(c) || is_forbidden(c))
+                break;  // overlong, surrogate or forbidden: decode_char's rules
+            *out++ = static_cast<wchar_t>(c);
+            p += 3;
+            continue;
+        }
+        if (b0 == '\n') {
+            state.record_newline(newline_seen_t::lf);
+        } else if (b0 == '\r') {
+            // The pair only when decode_char would also take the LF in this call.
+            if (!crlf_folds || end - p < 2 || p[1] != '\n' || to_end - out < 2)
+                break;
+            state.record_newline(newline_seen_t::crlf);
+            *out++ = L'\n';
+            p += 2;
+            continue;
+        }
+        *out++ = static_cast<wchar_t>(b0);
+        ++p;
     }
-    from += i;
-    to += i;
+    from = reinterpret_cast<const char*>(p);
+    to = out;
 }
 
 }  // namespace
@@ -68,8 +133,8 @@ codecvt<wchar_t>::result codecvt<wchar_t>::do_in(std::mbstate_t& state, const ch
             ++from_next;
             continue;
         }
-        if (ascii_passes_through(mode, s)) {
-            copy_ascii_run(from_next, from_end, to_next, to_end);
+        if (utf8_run_possible(mode, s)) {
+            decode_utf8_run(mode, s, from_next, from_end, to_next, to_end);
             if (from_next == from_end || to_next == to_end)
                 break;
         }

@@ -25,7 +25,7 @@ int open_shared_for_reading(const std::filesystem::path& path);
 void close_descriptor(int descriptor);
 
 // Characters that the stream's buffer converts at a time.
-inline constexpr std::size_t file_buffer_size = 4096;
+inline constexpr std::size_t file_buffer_size = 32768;
 
 // Hands an open descriptor to buffer, which then owns and finally closes it;
 // a negative descriptor, or one that cannot be adopted, leaves buffer closed.

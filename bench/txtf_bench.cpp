@@ -1,0 +1,116 @@
+// Decoding throughput of the text-file stream against the system's one-shot
+// conversion: a generated 50 MB UTF-8 file (mostly ASCII, some accented and
+// CJK characters, CRLF line ends) read line by line through the stream, and
+// the same bytes converted by one MultiByteToWideChar call.
+#include "wk/txtf/stream.hpp"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t file_size = 50u << 20;
+constexpr int rounds = 5;  // alternating, the best of each counts
+
+// Log-like lines: ASCII words, now and then an accented word or a CJK one.
+std::string generate_text() {
+    static const char* const ascii_words[] = {"install", "file",  "C:\\Program Files\\Planora", "registry", "value",
+                                              "shortcut", "path", "00112233", "folder", "created", "the", "of"};
+    static const char* const accented_words[] = {"caf\xC3\xA9", "\xC3\xBC" "ber", "r\xC3\xA9sum\xC3\xA9",
+                                                 "\xC3\xA0 la", "\xC3\xB1o\xC3\xB1o"};
+    static const char* const cjk_words[] = {"\xE4\xB8\xAD\xE6\x96\x87", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E",
+                                            "\xE6\x96\x87\xE4\xBB\xB6"};
+    std::mt19937 random(20261216);
+    std::string text;
+    text.reserve(file_size + 256);
+    while (text.size() < file_size) {
+        const int words = 6 + static_cast<int>(random() % 10);
+        for (int i = 0; i < words; ++i) {
+            const unsigned pick = random() % 100;
+            if (pick < 6)
+                text += accented_words[random() % std::size(accented_words)];
+            else if (pick < 9)
+                text += cjk_words[random() % std::size(cjk_words)];
+            else
+                text += ascii_words[random() % std::size(ascii_words)];
+            text += i + 1 < words ? " " : "\r\n";
+        }
+    }
+    return text;
+}
+
+// The generated file, removed when the run ends.
+class scratch_file {
+public:
+    explicit scratch_file(const std::string& content) {
+        wchar_t temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        path_ = std::filesystem::path(temp) / (L"wk_txtf_bench_" + std::to_wstring(GetCurrentProcessId()) + L".txt");
+        std::ofstream(path_, std::ios::binary).write(content.data(), static_cast<std::streamsize>(content.size()));
+    }
+    ~scratch_file() {
+        std::error_code ignored;
+        std::filesystem::remove(path_, ignored);
+    }
+    scratch_file(const scratch_file&) = delete;
+    scratch_file& operator=(const scratch_file&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+double seconds_of(const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    return elapsed.count();
+}
+
+}  // namespace
+
+int main() {
+    const std::string text = generate_text();
+    const scratch_file file(text);
+    const double megabytes = static_cast<double>(text.size()) / (1 << 20);
+
+    std::size_t stream_units = 0;
+    const auto read_lines = [&] {
+        wk::txtf::details::stream_impl<> stream(file.path());
+        std::size_t units = 0;
+        for (std::wstring line; std::getline(stream, line);)
+            units += line.size() + 1;
+        stream_units = units;
+    };
+    std::vector<wchar_t> converted(text.size());
+    int system_units = 0;
+    const auto convert_once = [&] {
+        system_units = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), converted.data(),
+                                           static_cast<int>(converted.size()));
+    };
+
+    double stream_seconds = 1e30, system_seconds = 1e30;
+    for (int round = 0; round < rounds; ++round) {
+        stream_seconds = std::min(stream_seconds, seconds_of(read_lines));
+        system_seconds = std::min(system_seconds, seconds_of(convert_once));
+    }
+
+    const double stream_rate = megabytes / stream_seconds;
+    const double system_rate = megabytes / system_seconds;
+    std::printf("input: %.1f MB of UTF-8, CRLF line ends (best of %d runs)\n", megabytes, rounds);
+    std::printf("stream_impl, line by line: %8.1f MB/s  (%zu units, line ends folded)\n", stream_rate, stream_units);
+    std::printf("MultiByteToWideChar, once: %8.1f MB/s  (%d units)\n", system_rate, system_units);
+    std::printf("ratio: %.0f%%\n", 100.0 * stream_rate / system_rate);
+    return 0;
+}
