@@ -15,13 +15,45 @@ namespace {
 
 static_assert(sizeof(wchar_t) == 2, "UTF-16 units; the ASCII run stores them two to a 32-bit word");
 
+bool mark_may_follow(mode_t mode, conv_state_t state) {
+    return (mode & bom_mask) != bom_absent && state.bom_seen() == bom_seen_t::undecided;
+}
+
 // Whether the input is UTF-8 with every decision made: the encoding fixed,
 // no mark still possible and no CR waiting for its LF.
 bool utf8_run_possible(mode_t mode, conv_state_t state) {
-    const bool mark_may_follow =
-        (mode & bom_mask) != bom_absent && state.bom_seen() == bom_seen_t::undecided;
-    return chosen_encoding(mode, state) == detected_t::utf8 && !mark_may_follow && !state.after_cr();
+    return chosen_encoding(mode, state) == detected_t::utf8 && !mark_may_follow(mode, state) && !state.after_cr();
 }
+
+// Whether an ASCII byte other than CR and LF decodes the same way every time:
+// the encoding still open, the mark decided and no CR waiting for its LF.
+bool open_ascii_repeats(mode_t mode, conv_state_t state) {
+    return chosen_encoding(mode, state) == detected_t::unknown && !mark_may_follow(mode, state) &&
+           !state.after_cr();
+}
+
+// While the encoding is open every ASCII byte is decoded both as UTF-8 and
+// in the ANSI code page. Within one call a byte that once came back as itself
+// with the state untouched does so again, so it is copied without asking the
+// code page again.
+class open_ascii_bytes {
+public:
+    bool known(unsigned char b) const { return b < 0x80 && (bits_[b >> 5] >> (b & 31) & 1) != 0; }
+
+    void learn(unsigned char b, decoded_t decoded, conv_state_t before, conv_state_t after) {
+        if (b < 0x80 && b != '\r' && b != '\n' && decoded.consumed == 1 && decoded.code_point == b &&
+            before.word() == after.word())
+            bits_[b >> 5] |= 1u << (b & 31);
+    }
+
+    void copy_run(const char*& from, const char* from_end, wchar_t*& to, const wchar_t* to_end) const {
+        while (from != from_end && to != to_end && known(static_cast<unsigned char>(*from)))
+            *to++ = static_cast<wchar_t>(static_cast<unsigned char>(*from++));
+    }
+
+private:
+    std::uint32_t bits_[4] = {};
+};
 
 // The common case of a UTF-8 file, decoded in one tight loop: ASCII, LF, a
 // CR LF pair with room for what follows it, and well-formed 2- and 3-byte
@@ -122,6 +154,7 @@ codecvt<wchar_t>::result codecvt<wchar_t>::do_in(std::mbstate_t& state, const ch
                                                  const char* from_end, const char*& from_next,
                                                  wchar_t* to, wchar_t* to_end, wchar_t*& to_next) const {
     conv_state_t s = conv_state_t::load(state);
+    open_ascii_bytes open_ascii_known;
     from_next = from;
     to_next = to;
     while (from_next != from_end && to_next != to_end) {
@@ -138,12 +171,20 @@ codecvt<wchar_t>::result codecvt<wchar_t>::do_in(std::mbstate_t& state, const ch
             if (from_next == from_end || to_next == to_end)
                 break;
         }
+        const bool open_ascii = open_ascii_repeats(mode, s);
+        if (open_ascii) {
+            open_ascii_known.copy_run(from_next, from_end, to_next, to_end);
+            if (from_next == from_end || to_next == to_end)
+                break;
+        }
         const conv_state_t before = s;
         decoded_t decoded = decode_char(mode, *inner, s, from_next, from_end);
         if (decoded.consumed == 0) {
             s = before;  // an incomplete sequence: the caller brings more bytes
             break;
         }
+        if (open_ascii)
+            open_ascii_known.learn(static_cast<unsigned char>(*from_next), decoded, before, s);
         if (decoded.code_point != no_character) {
             to_next += put_utf16(s, decoded.code_point, to_next, to_end);
             if (s.pending_count() != 0)
