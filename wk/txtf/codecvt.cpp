@@ -1,7 +1,6 @@
 #include "wk/txtf/codecvt.hpp"
 
 #include "wk/txtf/code_point.hpp"
-
 #include "wk/txtf/decode.hpp"
 #include "wk/txtf/encode.hpp"
 
