@@ -59,7 +59,7 @@ void replace_last(std::wstring& text, std::wstring_view from, std::wstring_view 
 
 // By the primary language of the UI language's LCID; asks the language state
 // only when called.
-bool ui_language_is_french() {
+bool ui_lcid_is_french() {
     return PRIMARYLANGID(LANGIDFROMLCID(language_state::instance().lcid)) == LANG_FRENCH;
 }
 
@@ -165,7 +165,7 @@ std::wstring version_info::display_name() const {
         name += version;
     }
     const DWORD flags = fixed != nullptr ? fixed->dwFileFlags & fixed->dwFileFlagsMask : 0;
-    if ((flags & VS_FF_PRERELEASE) != 0 && !ui_language_is_french()) {
+    if ((flags & VS_FF_PRERELEASE) != 0 && !ui_lcid_is_french()) {
         replace_last(name, L"b\u00eata", L"beta");
     }
     if ((flags & VS_FF_PRIVATEBUILD) != 0) {
