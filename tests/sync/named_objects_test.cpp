@@ -284,6 +284,7 @@ TEST(NamedSemaphore, UnitTakenFromTheCountIsGivenBack) {
 }
 
 TEST(InstanceSemaphore, IsNamedAfterTheApplicationIdAndHoldsThisProcesssUnit) {
+    EXPECT_TRUE(wk::application_id().empty()) << "this program does not run the start-up";
     const std::wstring id = unique_name(L"app");
     wk::application_id() = id;
     wk::named_semaphore& semaphore = wk::instance_semaphore();
