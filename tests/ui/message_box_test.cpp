@@ -228,10 +228,11 @@ protected:
         MessageBoxTest::TearDown();
     }
 
-    HWND make_window(const wchar_t* name, DWORD ex_style = 0) {
-        HWND window = CreateWindowExW(ex_style, L"WkMessageBoxOwner", name, WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                                      100, 100, 300, 200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-        windows_.push_back(window);
+    HWND make_window(const wchar_t* name, DWORD ex_style = 0, DWORD style = WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                     HWND owner = nullptr) {
+        HWND window = CreateWindowExW(ex_style, L"WkMessageBoxOwner", name, style, 100, 100, 300, 200, owner,
+                                      nullptr, GetModuleHandleW(nullptr), nullptr);
+        windows_.insert(windows_.begin(), window);
         return window;
     }
 
@@ -285,20 +286,20 @@ TEST_F(MessageBoxOwner, FoundOwnerIsEnabledBeforeAndNothingAfter) {
     EXPECT_EQ(expected, events);
 }
 
-TEST_F(MessageBoxOwner, OwnerIsTheLastActivePopupOfACaptionedRootWindow) {
+TEST_F(MessageBoxOwner, OwnerIsTheLastActivePopupOfTheActiveRootWindow) {
     HWND root = make_window(L"root");
-    HWND popup = CreateWindowExW(0, L"WkMessageBoxOwner", L"popup", WS_POPUP | WS_CAPTION | WS_VISIBLE, 150, 150,
-                                 200, 100, root, nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND popup = make_window(L"popup", 0, WS_POPUP | WS_CAPTION | WS_VISIBLE, root);
     SetActiveWindow(popup);
     ASSERT_EQ(popup, GetLastActivePopup(root));
     EXPECT_EQ(popup, show(L"active popup", L"Owner", MB_OK, IDOK).seen.owner);
+}
 
-    // Without an active window the thread's captioned root window is found.
-    SetActiveWindow(nullptr);
-    if (GetActiveWindow() == nullptr) {
-        EXPECT_EQ(popup, show(L"no active window", L"Owner", MB_OK, IDOK).seen.owner);
-    }
-    DestroyWindow(popup);
+TEST_F(MessageBoxOwner, WithoutActiveWindowTheThreadsCaptionedRootWindowOwnsTheBox) {
+    // Hidden windows are never activated, but the search sees them.
+    make_window(L"no caption", 0, WS_POPUP);
+    HWND captioned = make_window(L"captioned", 0, WS_OVERLAPPEDWINDOW);
+    ASSERT_EQ(nullptr, GetActiveWindow());
+    EXPECT_EQ(captioned, show(L"no active window", L"Owner", MB_OK, IDOK).seen.owner);
 }
 
 TEST_F(MessageBoxOwner, BoxReadsRightToLeftWhenItsOwnerIsLaidOutSo) {

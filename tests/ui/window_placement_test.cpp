@@ -108,17 +108,28 @@ TEST_F(WindowPlacement, MoveLeavesZOrderAndActivationAloneAndFlagsWhatChanged) {
     }
 }
 
+// Whether the window lies below the other in the Z order; windows of other
+// programs may lie between them.
+bool lies_below(HWND window, HWND other) {
+    for (HWND next = GetWindow(other, GW_HWNDNEXT); next != nullptr; next = GetWindow(next, GW_HWNDNEXT)) {
+        if (next == window) {
+            return true;
+        }
+    }
+    return false;
+}
+
 TEST_F(WindowPlacement, MoveDoesNotActivateOrRaiseTheWindow) {
     HWND below = make_window(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200);
     HWND above = make_window(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 120, 120, 300, 200);
     SetForegroundWindow(above);
     SetActiveWindow(above);
-    ASSERT_EQ(above, GetActiveWindow());
-    ASSERT_EQ(below, GetWindow(above, GW_HWNDNEXT));
+    ASSERT_TRUE(lies_below(below, above));
 
     ASSERT_TRUE(wk::move_window(below, RECT{200, 200, 600, 500}));
-    EXPECT_EQ(above, GetActiveWindow());
-    EXPECT_EQ(below, GetWindow(above, GW_HWNDNEXT));
+    // Other programs on the display may take the activation, never this move.
+    EXPECT_NE(below, GetActiveWindow());
+    EXPECT_TRUE(lies_below(below, above));
 }
 
 MONITORINFO primary_monitor() {
