@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -167,6 +168,22 @@ TEST_F(MessageBoxTest, CaptionHookGivesTheDefaultCaption) {
     EXPECT_EQ(L"Hooked caption", box.seen.caption);
 }
 
+TEST_F(MessageBoxTest, IconAndModalHooksAnswerOnlyWhenSet) {
+    EXPECT_EQ(nullptr, wk::app_icon());
+    HICON icon = LoadIconW(nullptr, IDI_APPLICATION);
+    wk::set_app_icon_provider([icon] { return icon; });
+    EXPECT_EQ(icon, wk::app_icon());
+    wk::set_app_icon_provider(nullptr);
+    EXPECT_EQ(nullptr, wk::app_icon());
+
+    wk::notify_modal(false);  // no hook: nothing happens
+    std::vector<bool> notes;
+    wk::ui_hooks::get().modal_changed = [&](bool closed) { notes.push_back(closed); };
+    wk::notify_modal(false);
+    wk::notify_modal(true);
+    EXPECT_EQ((std::vector<bool>{false, true}), notes);
+}
+
 // The debugger output of this process, caught before any debugger would see it.
 std::vector<std::wstring> debug_output;
 
@@ -271,6 +288,22 @@ TEST_F(MessageBoxOwner, HookedOwnerThatIsAlsoReenabledIsEnabledOnlyAfter) {
     const shown_box box = show(L"one window", L"Owner", MB_OK, IDOK);
     EXPECT_EQ(window, box.seen.owner);
     const std::vector<std::wstring> expected{L"opening", L"window enabled", L"closed"};
+    EXPECT_EQ(expected, events);
+}
+
+TEST_F(MessageBoxOwner, FailingHookStillEndsTheModalScope) {
+    HWND first = make_window(L"first");
+    HWND second = make_window(L"second");
+    EnableWindow(first, FALSE);
+    EnableWindow(second, FALSE);
+    record_modal_changes();
+    wk::ui_hooks& hooks = wk::ui_hooks::get();
+    hooks.owner = [&] { return std::pair{first, second}; };
+    hooks.caption = []() -> std::wstring { throw std::runtime_error("no caption"); };
+    events.clear();
+
+    EXPECT_THROW(wk::message_box(L"never shown", nullptr, MB_OK), std::runtime_error);
+    const std::vector<std::wstring> expected{L"opening", L"first enabled", L"second enabled", L"closed"};
     EXPECT_EQ(expected, events);
 }
 
