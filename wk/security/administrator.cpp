@@ -5,6 +5,8 @@
 #include "wk/security/security_descriptor.hpp"
 #include "wk/security/sid.hpp"
 
+#include <cstddef>
+
 namespace wk {
 namespace {
 
