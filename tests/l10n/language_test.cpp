@@ -51,9 +51,11 @@ TEST(LanguageTest, DefaultLanguageFitsTheUserLanguageWithinTheMask) {
         EXPECT_EQ(c.without_english, wk::default_language(without_english));
         EXPECT_EQ(c.all, wk::default_language(all));
     }
-    // Without the user's language the fallback looks at bit 1 only.
+    // Without the user's language the fallback looks at bit 1 only: French
+    // even for a mask without French, and bits 22 to 31 stand for nothing.
     EXPECT_EQ(0, wk::default_language(0x01));
     EXPECT_EQ(1, wk::default_language(0x02));
+    EXPECT_EQ(0, wk::default_language(0xFFC00000));
     // Mask 0 stands for the state's mask, French only.
     EXPECT_EQ(1u, wk::language_state::instance().mask);
     EXPECT_EQ(0, wk::default_language(0));

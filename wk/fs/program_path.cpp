@@ -9,9 +9,9 @@
 namespace wk {
 
 std::filesystem::path program_path() {
-    // The runtime's own copy of the path. The msvcrt that this build links
-    // exports no _get_wpgmptr, so the global is read through its accessor,
-    // which is all that function does.
+    // The runtime's own copy of the path. MinGW's import library of msvcrt
+    // has no _get_wpgmptr, so the global is read directly, which is all that
+    // function does.
     if (const wchar_t* runtime_path = _wpgmptr; runtime_path != nullptr) {
         return std::filesystem::path(runtime_path);
     }

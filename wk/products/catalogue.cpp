@@ -5,7 +5,6 @@
 #include "wk/registry/reg_key.hpp"
 
 #include <exception>
-#include <iterator>
 #include <system_error>
 
 product_code current_product_code = 0;
