@@ -100,47 +100,6 @@ TEST(InitOnceGuard, InitialisationLeftByAnExceptionRunsAgain) {
     EXPECT_FALSE(pending);
 }
 
-// A start-up probe run as a second process, kept running until quit.
-class running_probe {
-public:
-    explicit running_probe(const wchar_t* program)
-        : ready_name_(event_name(L"ready")), quit_name_(event_name(L"quit")),
-          named_ready_(CreateEventW(nullptr, TRUE, FALSE, ready_name_.c_str())),
-          named_quit_(CreateEventW(nullptr, TRUE, FALSE, quit_name_.c_str())),
-          process_(program, ready_name_ + L" " + quit_name_) {
-        const HANDLE either[] = {named_ready_, process_.handle()};
-        ready_result_ = WaitForMultipleObjects(2, either, FALSE, 10000);
-    }
-    running_probe(const running_probe&) = delete;
-    running_probe& operator=(const running_probe&) = delete;
-    ~running_probe() {
-        quit();
-        CloseHandle(named_quit_);
-        CloseHandle(named_ready_);
-    }
-
-    bool ready() const { return ready_result_ == WAIT_OBJECT_0; }
-
-    DWORD quit() {
-        SetEvent(named_quit_);
-        return process_.wait();
-    }
-
-private:
-    static std::wstring event_name(const wchar_t* what) {
-        static int serial = 0;
-        return L"WkStartupProbe." + std::to_wstring(GetCurrentProcessId()) + L"." + what + L"." +
-               std::to_wstring(++serial);
-    }
-
-    std::wstring ready_name_;
-    std::wstring quit_name_;
-    HANDLE named_ready_;
-    HANDLE named_quit_;
-    wk_test::second_process process_;
-    DWORD ready_result_ = WAIT_FAILED;
-};
-
 TEST(Startup, ApplicationIdFallsBackToTheProductNameThenTheFileStem) {
     struct {
         const wchar_t* program;
@@ -151,7 +110,7 @@ TEST(Startup, ApplicationIdFallsBackToTheProductNameThenTheFileStem) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.program);
-        running_probe probe(c.program);
+        wk_test::waiting_process probe(c.program, L"");
         ASSERT_TRUE(probe.ready());
         // The probe's unit sits in the semaphore named after its id.
         HANDLE observer = open_instance_semaphore(c.application_id);
@@ -164,7 +123,7 @@ TEST(Startup, ApplicationIdFallsBackToTheProductNameThenTheFileStem) {
 }
 
 TEST(Startup, OlderCommonControlsEndTheProgramAfterTheInitializationErrorBox) {
-    wk_test::second_process probe(L"startup_no_manifest_probe.exe", L"never-set never-set");
+    wk_test::second_process probe(L"startup_no_manifest_probe.exe");
     ASSERT_TRUE(probe.started());
     const wk_test::seen_box box = wk_test::read_and_press(wk_test::wait_for_box(probe.id()), IDOK);
     ASSERT_TRUE(box.found);

@@ -64,4 +64,49 @@ private:
     DWORD id_ = 0;
 };
 
+// A program that signals when it is ready and stays until told to quit: it is
+// started with its arguments followed by the names of a ready event and a
+// quit event, and this waits up to ten seconds for the ready event.
+class waiting_process {
+public:
+    waiting_process(const std::wstring& file_name, const std::wstring& arguments)
+        : ready_name_(event_name(L"ready")), quit_name_(event_name(L"quit")),
+          ready_(CreateEventW(nullptr, TRUE, FALSE, ready_name_.c_str())),
+          quit_(CreateEventW(nullptr, TRUE, FALSE, quit_name_.c_str())),
+          process_(file_name, (arguments.empty() ? arguments : arguments + L" ") + ready_name_ + L" " + quit_name_) {
+        const HANDLE either[] = {ready_, process_.handle()};
+        ready_result_ = process_.started() ? WaitForMultipleObjects(2, either, FALSE, 10000) : WAIT_FAILED;
+    }
+    waiting_process(const waiting_process&) = delete;
+    waiting_process& operator=(const waiting_process&) = delete;
+    ~waiting_process() {
+        quit();
+        CloseHandle(quit_);
+        CloseHandle(ready_);
+    }
+
+    // Whether the program signalled before it ended.
+    bool ready() const { return ready_result_ == WAIT_OBJECT_0; }
+
+    // Tells the program to quit and returns its exit code once it has ended.
+    DWORD quit() {
+        SetEvent(quit_);
+        return process_.started() ? process_.wait() : STILL_ACTIVE;
+    }
+
+private:
+    static std::wstring event_name(const wchar_t* what) {
+        static int serial = 0;
+        return L"WkTestEvent." + std::to_wstring(GetCurrentProcessId()) + L"." + what + L"." +
+               std::to_wstring(++serial);
+    }
+
+    std::wstring ready_name_;
+    std::wstring quit_name_;
+    HANDLE ready_;
+    HANDLE quit_;
+    second_process process_;
+    DWORD ready_result_ = WAIT_FAILED;
+};
+
 }  // namespace wk_test

@@ -1,6 +1,8 @@
 #include "wk/core/application_id.hpp"
 #include "wk/sync/named_objects.hpp"
 
+#include "tests/support/second_process.hpp"
+
 #include <windows.h>
 #include <aclapi.h>
 
@@ -32,52 +34,12 @@ HANDLE open_global_semaphore(const std::wstring& name) {
 
 // named_object_holder run as a second process that holds an object until it
 // is told to quit.
-class holder_process {
+class holder_process : public wk_test::waiting_process {
 public:
     holder_process(const wchar_t* mode, const std::wstring& object_name)
-        : ready_name_(unique_name(L"ready")), quit_name_(unique_name(L"quit")) {
-        ready_ = CreateEventW(nullptr, TRUE, FALSE, ready_name_.c_str());
-        quit_ = CreateEventW(nullptr, TRUE, FALSE, quit_name_.c_str());
-        wchar_t path[MAX_PATH];
-        GetModuleFileNameW(nullptr, path, MAX_PATH);
-        std::wstring program(path);
-        program.replace(program.find_last_of(L'\\') + 1, std::wstring::npos, L"named_object_holder.exe");
-        std::wstring command = L"\"" + program + L"\" " + mode + L" " + object_name + L" " +
-                               ready_name_ + L" " + quit_name_;
-        STARTUPINFOW startup{};
-        startup.cb = sizeof(startup);
-        PROCESS_INFORMATION info{};
-        EXPECT_TRUE(CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                   nullptr, &startup, &info));
-        CloseHandle(info.hThread);
-        process_ = info.hProcess;
-        const HANDLE either[] = {ready_, process_};
-        EXPECT_EQ(WAIT_OBJECT_0, WaitForMultipleObjects(2, either, FALSE, 10000)) << "holder not ready";
+        : waiting_process(L"named_object_holder.exe", std::wstring(mode) + L" " + object_name) {
+        EXPECT_TRUE(ready()) << "holder not ready";
     }
-    holder_process(const holder_process&) = delete;
-    holder_process& operator=(const holder_process&) = delete;
-    ~holder_process() {
-        quit();
-        CloseHandle(process_);
-        CloseHandle(quit_);
-        CloseHandle(ready_);
-    }
-
-    // Tells the holder to quit and waits until it has ended; its exit code.
-    DWORD quit() {
-        SetEvent(quit_);
-        EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(process_, 10000));
-        DWORD code = 0xFF;
-        GetExitCodeProcess(process_, &code);
-        return code;
-    }
-
-private:
-    std::wstring ready_name_;
-    std::wstring quit_name_;
-    HANDLE ready_ = nullptr;
-    HANDLE quit_ = nullptr;
-    HANDLE process_ = nullptr;
 };
 
 struct object_case {
