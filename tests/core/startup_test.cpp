@@ -1,6 +1,5 @@
 #include "wk/core/startup.hpp"
 
-#include "wk/l10n/language.hpp"
 #include "wk/sync/named_objects.hpp"
 
 #include "tests/support/message_box_watch.hpp"
