@@ -45,11 +45,15 @@ private:
 };
 
 // A named semaphore used as a presence counter: every program adds a unit
-// while it runs and nobody waits on it to block. The holder gives back, when
-// destroyed, the units it added or took.
+// while it runs and nobody waits on it to block. When destroyed, the holder
+// takes back the units it added, all of them or none, and gives back those
+// it took.
 class named_semaphore {
 public:
+    // A holder without semaphore: it adds nothing and probes 0.
     named_semaphore() = default;
+    // Creates or opens the semaphore "Global\" + name; without a handle when
+    // that fails.
     named_semaphore(const wchar_t* name, LONG initial_count, LONG maximum_count);
     named_semaphore(named_semaphore&& other) noexcept;
     named_semaphore& operator=(named_semaphore&&) = delete;
