@@ -1,6 +1,7 @@
 #include "wk/registry/reg_key.hpp"
 
 #include <gtest/gtest.h>
+#include <sddl.h>
 
 #include <string>
 #include <system_error>
@@ -49,6 +50,33 @@ TEST_F(RegKeyTest, MissingSubkeyGivesAnEmptyHolder) {
     const wk::reg_key key = wk::reg_key::open_local_machine(subkey_ + L"\\missing");
     EXPECT_FALSE(key);
     EXPECT_EQ(nullptr, key.get());
+}
+
+// Applies a security descriptor in SDDL form through a handle that keeps the
+// rights it was opened with, so the test can lock a key and unlock it again.
+void apply_security(HKEY key, const wchar_t* sddl, SECURITY_INFORMATION what) {
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &descriptor, nullptr));
+    EXPECT_EQ(ERROR_SUCCESS, RegSetKeySecurity(key, what, descriptor));
+    LocalFree(descriptor);
+}
+
+TEST_F(RegKeyTest, SubkeyThatMayNotBeOpenedThrowsAccessDenied) {
+    HKEY locked = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(raw_, L"locked", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                             &locked, nullptr));
+    // Owned by SYSTEM and denied to everyone: not even the owner's implicit
+    // rights are left for a MAXIMUM_ALLOWED open.
+    apply_security(locked, L"O:SYD:P(D;;KA;;;WD)", OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION);
+    try {
+        wk::reg_key::open_local_machine(subkey_ + L"\\locked");
+        ADD_FAILURE() << "nothing was thrown";
+    } catch (const std::system_error& error) {
+        EXPECT_EQ(ERROR_ACCESS_DENIED, error.code().value());
+        EXPECT_EQ(&std::system_category(), &error.code().category());
+    }
+    apply_security(locked, L"D:(A;;KA;;;WD)", DACL_SECURITY_INFORMATION);
+    RegCloseKey(locked);
 }
 
 TEST_F(RegKeyTest, ExistingSubkeyIsHeld) {

@@ -1,0 +1,135 @@
+#include "wk/fs/unique_name.hpp"
+
+#include "wk/fs/random.hpp"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <system_error>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The digit that the next draw of the process engine gives, taken from a copy.
+wchar_t next_digit(std::mt19937& reference) {
+    return L"0123456789abcdef"[reference() >> 28];
+}
+
+std::wstring predicted_name(std::mt19937& reference) {
+    std::wstring name = L"wk-";
+    for (int i = 0; i < 5; ++i)
+        name += next_digit(reference);
+    return name + L".tmp";
+}
+
+TEST(MakeUniqueName, FillsEachPlaceholderWithADrawOfItsOwn) {
+    std::mt19937 reference = wk::details::random_engine();
+    const std::wstring name = wk::make_unique_name(L"wk-%%%%%.tmp");
+    EXPECT_EQ(12u, name.size());
+    EXPECT_EQ(predicted_name(reference), name);
+
+    std::wstring expected = L"%";
+    expected[0] = next_digit(reference);
+    expected += L"-x-";
+    expected += next_digit(reference);
+    EXPECT_EQ(expected, wk::make_unique_name(L"%-x-%"));
+    EXPECT_EQ(reference, wk::details::random_engine());
+}
+
+TEST(MakeUniqueName, PatternWithoutPlaceholdersDrawsNothing) {
+    const std::mt19937 before = wk::details::random_engine();
+    for (const wchar_t* pattern : {L"", L"plain.tmp", L"50 percent"})
+        EXPECT_EQ(pattern, wk::make_unique_name(pattern));
+    EXPECT_EQ(before, wk::details::random_engine());
+}
+
+// Points the temporary folder (TMP) at a folder of the test's own while it lives.
+class temp_folder_override {
+public:
+    explicit temp_folder_override(const std::wstring& folder) {
+        wchar_t buffer[MAX_PATH];
+        const DWORD length = GetEnvironmentVariableW(L"TMP", buffer, MAX_PATH);
+        had_value_ = length != 0 && length < MAX_PATH;
+        if (had_value_)
+            old_value_.assign(buffer, length);
+        SetEnvironmentVariableW(L"TMP", folder.c_str());
+    }
+    ~temp_folder_override() { SetEnvironmentVariableW(L"TMP", had_value_ ? old_value_.c_str() : nullptr); }
+
+private:
+    bool had_value_ = false;
+    std::wstring old_value_;
+};
+
+class MakeUniqueTempPath : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() / L"wk-unique-name-test";
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    static void create_file(const fs::path& path) { std::ofstream(path) << "taken"; }
+
+    fs::path folder_;
+};
+
+TEST_F(MakeUniqueTempPath, ExistingCandidateMakesAFreshDraw) {
+    temp_folder_override tmp(folder_.native());
+    std::mt19937 reference = wk::details::random_engine();
+    const std::wstring first = predicted_name(reference);
+    const std::wstring second = predicted_name(reference);
+    create_file(folder_ / first);
+
+    const fs::path result = wk::make_unique_temp_path(L"wk-%%%%%.tmp");
+    EXPECT_EQ(second, result.filename().native());
+    EXPECT_TRUE(fs::equivalent(folder_, result.parent_path()));
+    EXPECT_FALSE(fs::exists(result)) << "nothing is created";
+    EXPECT_EQ(reference, wk::details::random_engine());
+}
+
+TEST_F(MakeUniqueTempPath, JoinsWithASingleSeparator) {
+    const std::wstring base = folder_.native();
+    for (const std::wstring& setting : {base, base + L"\\", base + L"/"}) {
+        temp_folder_override tmp(setting);
+        const std::wstring result = wk::make_unique_temp_path(L"wk-%%%%%.tmp").native();
+        ASSERT_EQ(base.size() + 1 + 12, result.size()) << result;
+        EXPECT_EQ(base, result.substr(0, base.size()));
+        EXPECT_TRUE(result[base.size()] == L'\\' || result[base.size()] == L'/') << result;
+    }
+}
+
+TEST_F(MakeUniqueTempPath, GivesUpWhenEveryNameIsTaken) {
+    temp_folder_override tmp(folder_.native());
+    EXPECT_EQ(folder_ / L"fixed.tmp", wk::make_unique_temp_path(L"fixed.tmp"));
+
+    create_file(folder_ / L"fixed.tmp");
+    try {
+        wk::make_unique_temp_path(L"fixed.tmp");
+        FAIL() << "no exception";
+    } catch (const fs::filesystem_error& error) {
+        EXPECT_EQ(std::error_code(ERROR_FILE_EXISTS, std::system_category()), error.code());
+        EXPECT_EQ(folder_ / L"fixed.tmp", error.path1());
+    }
+
+    // Sixteen names, all taken.
+    for (const wchar_t digit : std::wstring(L"0123456789abcdef"))
+        create_file(folder_ / (std::wstring(L"x") + digit));
+    EXPECT_THROW(wk::make_unique_temp_path(L"x%"), fs::filesystem_error);
+}
+
+TEST_F(MakeUniqueTempPath, MissingTemporaryFolderFailsBeforeAnyDraw) {
+    temp_folder_override tmp((folder_ / L"missing").native());
+    const std::mt19937 before = wk::details::random_engine();
+    EXPECT_THROW(wk::make_unique_temp_path(L"wk-%%%%%.tmp"), fs::filesystem_error);
+    EXPECT_EQ(before, wk::details::random_engine());
+}
+
+}  // namespace

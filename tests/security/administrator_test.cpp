@@ -1,0 +1,73 @@
+#include "wk/security/administrator.hpp"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A duplicate of the process token with the Administrators group kept for
+// deny only, as a member of the group has it while running without elevation.
+HANDLE restricted_token(TOKEN_TYPE type) {
+    HANDLE process_token = nullptr;
+    EXPECT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_ALL_ACCESS, &process_token));
+    std::vector<std::byte> admins(SECURITY_MAX_SID_SIZE);
+    DWORD size = static_cast<DWORD>(admins.size());
+    EXPECT_TRUE(CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, admins.data(), &size));
+    SID_AND_ATTRIBUTES disable{admins.data(), 0};
+    HANDLE restricted = nullptr;
+    EXPECT_TRUE(CreateRestrictedToken(process_token, 0, 1, &disable, 0, nullptr, 0, nullptr, &restricted))
+        << GetLastError();
+    CloseHandle(process_token);
+    HANDLE typed = nullptr;
+    EXPECT_TRUE(DuplicateTokenEx(restricted, TOKEN_ALL_ACCESS, nullptr, SecurityImpersonation, type, &typed));
+    CloseHandle(restricted);
+    return typed;
+}
+
+TEST(Administrator, WineUserIsAnAdministrator) {
+    EXPECT_TRUE(wk::is_administrator());
+    EXPECT_TRUE(wk::is_administrator_by_access_check());
+}
+
+TEST(Administrator, DenyOnlyAdministratorsGroupIsNotMembership) {
+    HANDLE token = restricted_token(TokenImpersonation);
+    ASSERT_TRUE(SetThreadToken(nullptr, token));
+    const bool answer = wk::is_administrator();
+    RevertToSelf();
+    CloseHandle(token);
+    EXPECT_FALSE(answer);
+}
+
+// Runs the probe beside this program with the primary token given, and
+// returns its exit code.
+DWORD run_probe_as(HANDLE token) {
+    wchar_t path[MAX_PATH];
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring probe(path);
+    probe.replace(probe.find_last_of(L'\\') + 1, std::wstring::npos, L"administrator_probe.exe");
+    std::wstring command = L"\"" + probe + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    EXPECT_TRUE(CreateProcessAsUserW(token, probe.c_str(), command.data(), nullptr, nullptr, FALSE, 0,
+                                     nullptr, nullptr, &startup, &process))
+        << GetLastError();
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 0xFF;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return code;
+}
+
+TEST(Administrator, ProcessWithDenyOnlyAdministratorsIsNotAnAdministrator) {
+    HANDLE token = restricted_token(TokenPrimary);
+    EXPECT_EQ(0u, run_probe_as(token));
+    CloseHandle(token);
+}
+
+}  // namespace

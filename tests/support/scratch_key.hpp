@@ -1,0 +1,88 @@
+#pragma once
+// Registry scaffolding for tests: keys created by the test, a scratch key
+// under HKEY_LOCAL_MACHINE\Software\WkTests removed afterwards, and a
+// redirection of one of the process's predefined keys to a scratch key, so
+// that code reading fixed paths such as Software\Wendrak reads the test's own
+// keys while tests running in parallel keep theirs.
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+namespace wk_test {
+
+// A key opened (created when missing) below `parent`, closed on destruction;
+// get() is null when the key could not be created.
+class test_key {
+public:
+    test_key(HKEY parent, std::wstring_view subkey) {
+        RegCreateKeyExW(parent, std::wstring(subkey).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle_,
+                        nullptr);
+    }
+    test_key(const test_key&) = delete;
+    test_key& operator=(const test_key&) = delete;
+    ~test_key() {
+        if (handle_ != nullptr) {
+            RegCloseKey(handle_);
+        }
+    }
+
+    HKEY get() const { return handle_; }
+
+    // Stores the text with its terminating NUL.
+    bool set_string(const wchar_t* name, DWORD type, std::wstring_view text) const {
+        const std::wstring terminated(text);
+        const auto bytes = static_cast<DWORD>((terminated.size() + 1) * sizeof(wchar_t));
+        return RegSetValueExW(handle_, name, 0, type, reinterpret_cast<const BYTE*>(terminated.c_str()), bytes) ==
+               ERROR_SUCCESS;
+    }
+
+    bool set_dword(const wchar_t* name, DWORD value) const {
+        return RegSetValueExW(handle_, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value) ==
+               ERROR_SUCCESS;
+    }
+
+private:
+    HKEY handle_ = nullptr;
+};
+
+// HKEY_LOCAL_MACHINE\Software\WkTests\<name>_<process id>, removed with all
+// its subkeys on destruction.
+class scratch_key : public test_key {
+public:
+    explicit scratch_key(std::wstring_view name)
+        : test_key(HKEY_LOCAL_MACHINE, path_of(name)), path_(path_of(name)) {}
+    ~scratch_key() { RegDeleteTreeW(HKEY_LOCAL_MACHINE, path_.c_str()); }
+
+private:
+    static std::wstring path_of(std::wstring_view name) {
+        return L"Software\\WkTests\\" + std::wstring(name) + L"_" + std::to_wstring(GetCurrentProcessId());
+    }
+
+    std::wstring path_;
+};
+
+// While it lives, the predefined key `root` of this process (for instance
+// HKEY_LOCAL_MACHINE) stands for `target`; other processes are not affected.
+class predefined_key_redirect {
+public:
+    predefined_key_redirect(HKEY root, HKEY target) : root_(root) {
+        active_ = RegOverridePredefKey(root_, target) == ERROR_SUCCESS;
+    }
+    predefined_key_redirect(const predefined_key_redirect&) = delete;
+    predefined_key_redirect& operator=(const predefined_key_redirect&) = delete;
+    ~predefined_key_redirect() {
+        if (active_) {
+            RegOverridePredefKey(root_, nullptr);
+        }
+    }
+
+    bool active() const { return active_; }
+
+private:
+    HKEY root_;
+    bool active_ = false;
+};
+
+}  // namespace wk_test

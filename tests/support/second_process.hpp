@@ -1,0 +1,112 @@
+#pragma once
+// Test programs started as second processes: found beside the running test,
+// started with a command line, waited for.
+
+#include <windows.h>
+
+#include <string>
+
+namespace wk_test {
+
+// The full path of a program in the folder of the running test.
+inline std::wstring program_beside(const std::wstring& file_name) {
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring program(path);
+    program.replace(program.find_last_of(L'\\') + 1, std::wstring::npos, file_name);
+    return program;
+}
+
+// A started program, ended (if still running) and closed on destruction.
+class second_process {
+public:
+    // Starts program_beside(file_name) with the arguments after its quoted path.
+    explicit second_process(const std::wstring& file_name, const std::wstring& arguments = L"") {
+        const std::wstring program = program_beside(file_name);
+        std::wstring command = L"\"" + program + L"\" " + arguments;
+        STARTUPINFOW startup{};
+        startup.cb = sizeof(startup);
+        PROCESS_INFORMATION info{};
+        if (CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                           &startup, &info)) {
+            CloseHandle(info.hThread);
+            process_ = info.hProcess;
+            id_ = info.dwProcessId;
+        }
+    }
+    second_process(const second_process&) = delete;
+    second_process& operator=(const second_process&) = delete;
+    ~second_process() {
+        if (process_ != nullptr) {
+            if (WaitForSingleObject(process_, 0) == WAIT_TIMEOUT) {
+                TerminateProcess(process_, 0xDEAD);
+            }
+            CloseHandle(process_);
+        }
+    }
+
+    bool started() const { return process_ != nullptr; }
+    HANDLE handle() const { return process_; }
+    DWORD id() const { return id_; }
+
+    // The exit code once the program has ended, or STILL_ACTIVE when it has not
+    // ended within the time.
+    DWORD wait(DWORD milliseconds = 10000) const {
+        DWORD code = STILL_ACTIVE;
+        if (WaitForSingleObject(process_, milliseconds) == WAIT_OBJECT_0) {
+            GetExitCodeProcess(process_, &code);
+        }
+        return code;
+    }
+
+private:
+    HANDLE process_ = nullptr;
+    DWORD id_ = 0;
+};
+
+// A program that signals when it is ready and stays until told to quit: it is
+// started with its arguments followed by the names of a ready event and a
+// quit event, and this waits up to ten seconds for the ready event.
+class waiting_process {
+public:
+    waiting_process(const std::wstring& file_name, const std::wstring& arguments)
+        : ready_name_(event_name(L"ready")), quit_name_(event_name(L"quit")),
+          ready_(CreateEventW(nullptr, TRUE, FALSE, ready_name_.c_str())),
+          quit_(CreateEventW(nullptr, TRUE, FALSE, quit_name_.c_str())),
+          process_(file_name, (arguments.empty() ? arguments : arguments + L" ") + ready_name_ + L" " + quit_name_) {
+        const HANDLE either[] = {ready_, process_.handle()};
+        ready_result_ = process_.started() ? WaitForMultipleObjects(2, either, FALSE, 10000) : WAIT_FAILED;
+    }
+    waiting_process(const waiting_process&) = delete;
+    waiting_process& operator=(const waiting_process&) = delete;
+    ~waiting_process() {
+        quit();
+        CloseHandle(quit_);
+        CloseHandle(ready_);
+    }
+
+    // Whether the program signalled before it ended.
+    bool ready() const { return ready_result_ == WAIT_OBJECT_0; }
+
+    // Tells the program to quit and returns its exit code once it has ended.
+    DWORD quit() {
+        SetEvent(quit_);
+        return process_.started() ? process_.wait() : STILL_ACTIVE;
+    }
+
+private:
+    static std::wstring event_name(const wchar_t* what) {
+        static int serial = 0;
+        return L"WkTestEvent." + std::to_wstring(GetCurrentProcessId()) + L"." + what + L"." +
+               std::to_wstring(++serial);
+    }
+
+    std::wstring ready_name_;
+    std::wstring quit_name_;
+    HANDLE ready_;
+    HANDLE quit_;
+    second_process process_;
+    DWORD ready_result_ = WAIT_FAILED;
+};
+
+}  // namespace wk_test

@@ -1,0 +1,56 @@
+#include "wk/fs/known_folders.hpp"
+
+#include "wk/core/errors.hpp"
+#include "wk/products/maker.hpp"
+
+#include <knownfolders.h>
+
+namespace wk {
+namespace {
+
+// Owns the text that the shell allocated with the COM task allocator.
+class co_task_text {
+public:
+    co_task_text() = default;
+    co_task_text(const co_task_text&) = delete;
+    co_task_text& operator=(const co_task_text&) = delete;
+    ~co_task_text() { CoTaskMemFree(text_); }
+
+    PWSTR* receiver() { return &text_; }
+    const wchar_t* get() const { return text_; }
+
+private:
+    PWSTR text_ = nullptr;
+};
+
+std::filesystem::path maker_folder_under(const KNOWNFOLDERID& id) {
+    return known_folder_path(id) / maker_name;
+}
+
+}  // namespace
+
+std::filesystem::path known_folder_path(const KNOWNFOLDERID& id) {
+    co_task_text text;
+    const HRESULT hr = SHGetKnownFolderPath(id, KF_FLAG_DONT_VERIFY, nullptr, text.receiver());
+    if (FAILED(hr)) {
+        throw_hresult(hr);
+    }
+    return std::filesystem::path(text.get());
+}
+
+std::filesystem::path documents_folder() {
+    static const std::filesystem::path folder = known_folder_path(FOLDERID_Documents);
+    return folder;
+}
+
+std::filesystem::path program_data_folder() {
+    static const std::filesystem::path folder = maker_folder_under(FOLDERID_ProgramData);
+    return folder;
+}
+
+std::filesystem::path roaming_app_data_folder() {
+    static const std::filesystem::path folder = maker_folder_under(FOLDERID_RoamingAppData);
+    return folder;
+}
+
+}  // namespace wk

@@ -1,0 +1,24 @@
+#pragma once
+// The shell's known folders, and the three that the library caches for the
+// life of the process: Documents and the maker's folders under ProgramData
+// and the roaming application data.
+
+#include <windows.h>
+
+#include <shlobj.h>
+
+#include <filesystem>
+
+namespace wk {
+
+// The current user's path of the folder, neither verified nor created.
+// Throws std::system_error with the shell's HRESULT when there is none.
+std::filesystem::path known_folder_path(const KNOWNFOLDERID& id);
+
+// Each is looked up on its first call and kept; a failed look-up throws and
+// leaves the cache empty, so the next call asks the shell again.
+std::filesystem::path documents_folder();
+std::filesystem::path program_data_folder();
+std::filesystem::path roaming_app_data_folder();
+
+}  // namespace wk
