@@ -5,6 +5,7 @@
 #include "wk/txtf/codecvt.hpp"
 
 #include <cstddef>
+#include <cstdint>
 #include <cwchar>
 #include <string>
 #include <string_view>
