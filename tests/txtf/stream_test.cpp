@@ -135,6 +135,8 @@ TEST_F(TextStream, MissingFileFailsQuietly) {
 TEST_F(TextStream, EmptyFileGivesNoLines) {
     EXPECT_TRUE(read_lines(write_file(L"empty.txt", "")).empty());
     EXPECT_TRUE(read_lines(write_file(L"mark_only.txt", bytes("EF BB BF"))).empty());
+    // FF FE could still begin the UTF-32 mark when the file ends.
+    EXPECT_TRUE(read_lines(write_file(L"utf16_mark_only.txt", bytes("FF FE"))).empty());
 }
 
 // The stream drops bytes that are still waiting for the rest of their
