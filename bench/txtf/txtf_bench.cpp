@@ -20,7 +20,7 @@
 namespace {
 
 constexpr std::size_t file_size = 50u << 20;
-constexpr int rounds = 5;  // alternating, the best of each counts
+constexpr int rounds = 7;  // alternating, the best of each counts
 
 // Log-like lines: ASCII words, now and then an accented word or a CJK one.
 std::string generate_text() {
