@@ -1,30 +1,17 @@
 #include "wk/core/errors.hpp"
 
+#include "wk/core/system_text.hpp"
+
 #include <stdexcept>
 #include <system_error>
 
 namespace wk {
 namespace {
 
-// Owns a buffer that FormatMessageW allocated.
-class local_buffer {
-public:
-    local_buffer() = default;
-    local_buffer(const local_buffer&) = delete;
-    local_buffer& operator=(const local_buffer&) = delete;
-    ~local_buffer() { LocalFree(text_); }
-
-    wchar_t** receiver() { return &text_; }
-    const wchar_t* get() const { return text_; }
-
-private:
-    wchar_t* text_ = nullptr;
-};
-
 constexpr DWORD format_flags = FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS |
                                FORMAT_MESSAGE_ALLOCATE_BUFFER;
 
-DWORD format_system_text(DWORD code, LANGID language, local_buffer& buffer) {
+DWORD format_system_text(DWORD code, LANGID language, local_text& buffer) {
     return FormatMessageW(format_flags, nullptr, code, language,
                           reinterpret_cast<wchar_t*>(buffer.receiver()), 0, nullptr);
 }
@@ -51,7 +38,7 @@ void throw_logic_error() {
 }
 
 std::wstring system_message(DWORD code, LANGID language) {
-    local_buffer buffer;
+    local_text buffer;
     DWORD length = format_system_text(code, language, buffer);
     if (length == 0 && GetLastError() == ERROR_RESOURCE_LANG_NOT_FOUND) {
         length = format_system_text(code, 0, buffer);

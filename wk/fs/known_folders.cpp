@@ -1,27 +1,13 @@
 #include "wk/fs/known_folders.hpp"
 
 #include "wk/core/errors.hpp"
+#include "wk/core/system_text.hpp"
 #include "wk/products/maker.hpp"
 
 #include <knownfolders.h>
 
 namespace wk {
 namespace {
-
-// Owns the text that the shell allocated with the COM task allocator.
-class co_task_text {
-public:
-    co_task_text() = default;
-    co_task_text(const co_task_text&) = delete;
-    co_task_text& operator=(const co_task_text&) = delete;
-    ~co_task_text() { CoTaskMemFree(text_); }
-
-    PWSTR* receiver() { return &text_; }
-    const wchar_t* get() const { return text_; }
-
-private:
-    PWSTR text_ = nullptr;
-};
 
 std::filesystem::path maker_folder_under(const KNOWNFOLDERID& id) {
     return known_folder_path(id) / maker_name;

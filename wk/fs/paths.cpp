@@ -1,12 +1,12 @@
 #include "wk/fs/paths.hpp"
 
+#include "wk/core/unique_handle.hpp"
 #include "wk/fs/path_grammar.hpp"
 
 #include <windows.h>
 #include <shlwapi.h>
 
 #include <algorithm>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,16 +17,11 @@ namespace {
 
 using details::is_separator;
 
-struct handle_closer {
-    void operator()(HANDLE handle) const { CloseHandle(handle); }
-};
-using file_handle = std::unique_ptr<void, handle_closer>;
-
-file_handle open_for_identity(const std::filesystem::path& p) {
+unique_handle open_for_identity(const std::filesystem::path& p) {
     // No access rights needed to read the identity; folders open with backup semantics.
     HANDLE handle = CreateFileW(p.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    return file_handle(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
+    return unique_handle(handle);
 }
 
 // Whether both paths open the same file (same volume and file id); nothing
@@ -34,8 +29,8 @@ file_handle open_for_identity(const std::filesystem::path& p) {
 // goes through stat, which misses folders named with a trailing separator
 // and reports no error when only one of the paths exists.
 std::optional<bool> same_file(const std::filesystem::path& a, const std::filesystem::path& b) {
-    const file_handle first = open_for_identity(a);
-    const file_handle second = open_for_identity(b);
+    const unique_handle first = open_for_identity(a);
+    const unique_handle second = open_for_identity(b);
     BY_HANDLE_FILE_INFORMATION x, y;
     if (!first || !second || !GetFileInformationByHandle(first.get(), &x) ||
         !GetFileInformationByHandle(second.get(), &y))

@@ -1,5 +1,6 @@
 #include "wk/security/administrator.hpp"
 
+#include "wk/core/unique_handle.hpp"
 #include "wk/security/acl.hpp"
 #include "wk/security/advapi32.hpp"
 #include "wk/security/security_descriptor.hpp"
@@ -21,21 +22,18 @@ public:
         if (impersonating_) {
             advapi32::revert_to_self();
         }
-        if (token_ != nullptr) {
-            CloseHandle(token_);
-        }
     }
 
     void start() {
         advapi32::impersonate_self();
         impersonating_ = true;
     }
-    HANDLE* token_receiver() { return &token_; }
-    HANDLE token() const { return token_; }
+    HANDLE* token_receiver() { return token_.receiver(); }
+    HANDLE token() const { return token_.get(); }
 
 private:
     bool impersonating_ = false;
-    HANDLE token_ = nullptr;
+    unique_handle token_;
 };
 
 constexpr DWORD query_access = 1;

@@ -63,30 +63,27 @@ std::wstring make_instance_mutex_name(std::wstring application_id) {
 named_mutex::named_mutex(const wchar_t* name, bool initial_owner, bool global)
     : handle_(global ? create_global_mutex(initial_owner, name)
                      : CreateMutexW(nullptr, initial_owner, name)) {
-    if (handle_ != nullptr && initial_owner && GetLastError() == ERROR_ALREADY_EXISTS) {
+    if (handle_ && initial_owner && GetLastError() == ERROR_ALREADY_EXISTS) {
         // The existing mutex was opened, not taken.
-        owned_ = taken(WaitForSingleObject(handle_, INFINITE));
+        owned_ = taken(WaitForSingleObject(handle_.get(), INFINITE));
     } else {
-        owned_ = handle_ != nullptr && initial_owner;
+        owned_ = handle_ && initial_owner;
     }
 }
 
 named_mutex::~named_mutex() {
-    if (handle_ != nullptr) {
-        if (owned_) {
-            ReleaseMutex(handle_);
-        }
-        CloseHandle(handle_);
+    if (owned_) {
+        ReleaseMutex(handle_.get());
     }
 }
 
 bool named_mutex::try_lock() {
-    owned_ = taken(WaitForSingleObject(handle_, 0));
+    owned_ = taken(WaitForSingleObject(handle_.get(), 0));
     return owned_;
 }
 
 void named_mutex::unlock() {
-    ReleaseMutex(handle_);
+    ReleaseMutex(handle_.get());
     owned_ = false;
 }
 
@@ -94,32 +91,29 @@ named_semaphore::named_semaphore(const wchar_t* name, LONG initial_count, LONG m
     : handle_(create_global_semaphore(initial_count, maximum_count, name)) {}
 
 named_semaphore::named_semaphore(named_semaphore&& other) noexcept
-    : handle_(std::exchange(other.handle_, nullptr)), units_(std::exchange(other.units_, 0)) {}
+    : handle_(std::move(other.handle_)), units_(std::exchange(other.units_, 0)) {}
 
 named_semaphore::~named_semaphore() {
     if (units_ > 0) {
         // All the units come back together or none does.
         LONG taken_back = 0;
-        while (taken_back < units_ && WaitForSingleObject(handle_, 0) == WAIT_OBJECT_0) {
+        while (taken_back < units_ && WaitForSingleObject(handle_.get(), 0) == WAIT_OBJECT_0) {
             ++taken_back;
         }
         if (taken_back == units_) {
             units_ = 0;
         } else if (taken_back > 0) {
-            ReleaseSemaphore(handle_, taken_back, nullptr);
+            ReleaseSemaphore(handle_.get(), taken_back, nullptr);
         }
     } else if (units_ < 0) {
-        if (ReleaseSemaphore(handle_, -units_, nullptr)) {
+        if (ReleaseSemaphore(handle_.get(), -units_, nullptr)) {
             units_ = 0;
         }
-    }
-    if (handle_ != nullptr) {
-        CloseHandle(handle_);
     }
 }
 
 bool named_semaphore::add_unit() {
-    if (!ReleaseSemaphore(handle_, 1, nullptr)) {
+    if (!ReleaseSemaphore(handle_.get(), 1, nullptr)) {
         return false;
     }
     ++units_;
@@ -127,7 +121,7 @@ bool named_semaphore::add_unit() {
 }
 
 bool named_semaphore::take_unit() {
-    if (WaitForSingleObject(handle_, 0) != WAIT_OBJECT_0) {
+    if (WaitForSingleObject(handle_.get(), 0) != WAIT_OBJECT_0) {
         return false;
     }
     --units_;
@@ -136,10 +130,10 @@ bool named_semaphore::take_unit() {
 
 LONG named_semaphore::probe_count() {
     LONG previous = 0;
-    if (!ReleaseSemaphore(handle_, 1, &previous)) {
+    if (!ReleaseSemaphore(handle_.get(), 1, &previous)) {
         return 0;
     }
-    WaitForSingleObject(handle_, 0);
+    WaitForSingleObject(handle_.get(), 0);
     return previous;
 }
 

@@ -4,6 +4,8 @@
 // here grant Everyone full access and give handles that children do not
 // inherit.
 
+#include "wk/core/unique_handle.hpp"
+
 #include <windows.h>
 
 #include <string>
@@ -36,11 +38,11 @@ public:
     // Releases the mutex whether or not this holder owns it.
     void unlock();
 
-    HANDLE handle() const { return handle_; }
+    HANDLE handle() const { return handle_.get(); }
     bool owned() const { return owned_; }
 
 private:
-    HANDLE handle_ = nullptr;
+    unique_handle handle_;
     bool owned_ = false;
 };
 
@@ -68,11 +70,11 @@ public:
     // when it cannot tell.
     LONG probe_count();
 
-    HANDLE handle() const { return handle_; }
+    HANDLE handle() const { return handle_.get(); }
     LONG units() const { return units_; }
 
 private:
-    HANDLE handle_ = nullptr;
+    unique_handle handle_;
     LONG units_ = 0;
 };
 
