@@ -3,13 +3,14 @@
 
 #include "wk/txtf/stream.hpp"
 
+#include "tests/support/second_process.hpp"
+
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -164,21 +165,8 @@ TEST_F(TextStream, ImbueKeepsAFacetThatIsAlreadyThere) {
 
 // What another process may do with the file while the stream has it open.
 DWORD probe_open(const std::filesystem::path& file, const wchar_t* access) {
-    wchar_t self[MAX_PATH];
-    GetModuleFileNameW(nullptr, self, MAX_PATH);
-    const std::filesystem::path probe = std::filesystem::path(self).parent_path() / L"txtf_open_probe.exe";
-    std::wstring command = L"\"" + probe.wstring() + L"\" " + access + L" \"" + file.wstring() + L"\"";
-    STARTUPINFOW startup{sizeof startup};
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(probe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process))
-        return GetLastError() | 0x80000000;
-    WaitForSingleObject(process.hProcess, INFINITE);
-    DWORD exit_code = 0;
-    GetExitCodeProcess(process.hProcess, &exit_code);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return exit_code;
+    const wk_test::second_process probe(L"txtf_open_probe.exe", std::wstring(access) + L" \"" + file.wstring() + L"\"");
+    return probe.started() ? probe.wait() : STILL_ACTIVE;
 }
 
 TEST_F(TextStream, OtherProcessesMayReadButNotWrite) {
