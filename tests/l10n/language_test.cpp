@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
@@ -198,6 +199,43 @@ TEST_F(LanguageStateTest, LanguageWithoutLocaleNameTakesTheEnvironmentsLocale) {
         EXPECT_EQ(environment, runtime_locale(category)) << category;
     }
     EXPECT_EQ("C", runtime_locale(LC_NUMERIC));
+}
+
+// The character that the runtime library's current ctype makes of one byte.
+wchar_t runtime_char(unsigned char byte) {
+    const char narrow = static_cast<char>(byte);
+    wchar_t wide = 0;
+    return std::mbtowc(&wide, &narrow, 1) == 1 ? wide : 0;
+}
+
+TEST_F(LanguageStateTest, RuntimeConvertsInTheLanguagesCodePage) {
+    struct code_page_case {
+        wk::language_index index;
+        unsigned char byte;
+        wchar_t expected;
+    };
+    const code_page_case cases[] = {
+        {0, 0xE9, 0x00E9},   // French, 1252
+        {8, 0xE9, 0x0439},   // Bulgarian, 1251
+        {14, 0xE9, 0x03B9},  // Greek, 1253
+        {16, 0xE9, 0x05D9},  // Hebrew, 1255
+        {18, 0xB1, 0xFF71},  // Japanese, 932
+    };
+    for (const auto& c : cases) {
+        wk::set_language(c.index == 0 ? 1 : 0);
+        wk::set_language(c.index);
+        EXPECT_EQ(c.expected, runtime_char(c.byte)) << c.index << " " << runtime_locale(LC_CTYPE);
+        EXPECT_EQ("C", runtime_locale(LC_NUMERIC)) << c.index;
+    }
+}
+
+TEST(LanguageLocaleTest, UserLocaleSetsTheRuntimesCodePageToTheUsers) {
+    std::setlocale(LC_ALL, "C");
+    ASSERT_TRUE(wk::set_global_user_locale());
+    const std::string ctype = runtime_locale(LC_CTYPE);
+    const std::string suffix = "." + std::to_string(GetACP());
+    ASSERT_GE(ctype.size(), suffix.size());
+    EXPECT_EQ(suffix, ctype.substr(ctype.size() - suffix.size())) << ctype;
 }
 
 TEST(LanguageLocaleTest, RefusedLocaleNamesEndInAUsableLocale) {

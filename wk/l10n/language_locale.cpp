@@ -7,6 +7,8 @@
 
 #include <clocale>
 #include <exception>
+#include <string>
+#include <vector>
 
 namespace wk {
 namespace {
@@ -35,6 +37,44 @@ std::locale ui_locale_or_fallback(const std::string& name) {
     }
 }
 
+std::wstring locale_info(const std::wstring& name, LCTYPE type) {
+    wchar_t value[LOCALE_NAME_MAX_LENGTH] = {};
+    if (GetLocaleInfoEx(name.c_str(), type, value, LOCALE_NAME_MAX_LENGTH) == 0) return {};
+    return value;
+}
+
+// The names under which the runtime library may know a Windows locale: the
+// Windows name itself ("de-DE"), then the English form that every msvcrt
+// takes ("German_Germany.1252"), then the ANSI code page alone (".1252").
+// msvcrt versions that predate locale names, Wine's among them, refuse the
+// first; without the others, the runtime would stay at "C" and read ANSI
+// text as Latin-1 instead of in the locale's code page.
+std::vector<std::string> runtime_locale_names(const std::string& name) {
+    std::vector<std::string> names{name};
+    if (name.empty()) return names;
+    const std::wstring wide(name.begin(), name.end());
+    const std::wstring code_page = locale_info(wide, LOCALE_IDEFAULTANSICODEPAGE);
+    if (code_page.empty() || code_page == L"0") return names;
+    const std::wstring language = locale_info(wide, LOCALE_SENGLISHLANGUAGENAME);
+    const std::wstring country = locale_info(wide, LOCALE_SENGLISHCOUNTRYNAME);
+    if (!language.empty() && !country.empty()) {
+        names.push_back(wide_to_ansi(language + L"_" + country + L"." + code_page));
+    }
+    names.push_back(wide_to_ansi(L"." + code_page));
+    return names;
+}
+
+// The runtime library's collate, ctype, monetary and time categories, in
+// that order, from one locale name; failed attempts are ignored.
+void set_runtime_ui_categories(const std::string& name) {
+    const std::vector<std::string> names = runtime_locale_names(name);
+    for (const int category : {LC_CTYPE, LC_COLLATE, LC_TIME, LC_MONETARY}) {
+        for (const std::string& candidate : names) {
+            if (std::setlocale(category, candidate.c_str()) != nullptr) break;
+        }
+    }
+}
+
 }  // namespace
 
 std::string language_locale_name(language_index index) {
@@ -55,10 +95,7 @@ void apply_language_locale(language_index index) {
     std::locale::global(std::locale(std::locale(), language_locale(index), ui_categories));
     std::setlocale(LC_ALL, "C");
     try {
-        const std::string name = language_locale_name(index);
-        for (const int category : {LC_CTYPE, LC_COLLATE, LC_TIME, LC_MONETARY}) {
-            std::setlocale(category, name.c_str());
-        }
+        set_runtime_ui_categories(language_locale_name(index));
     } catch (const std::exception&) {
         // The categories set so far stay set; numbers stay "C" in any case.
     }
@@ -74,6 +111,11 @@ bool set_global_user_locale() noexcept {
         }
         _configthreadlocale(_DISABLE_PER_THREAD_LOCALE);
         std::locale::global(ui_locale_or_fallback(name));
+        // Making a named C++ locale global sets the runtime library's locale
+        // too; when only the classic one was available, the runtime's
+        // categories are set from the user's locale name directly, so that
+        // its character conversions still follow the user's code page.
+        if (std::locale().name() == "C") set_runtime_ui_categories(name);
         return std::has_facet<std::ctype<char>>(std::locale());
     } catch (const std::exception&) {
         return false;
