@@ -2,11 +2,16 @@
 // carries. The code pages that Wine offers read every ASCII byte as itself
 // and every character as one unit, so the rules for the other cases run here
 // against a small narrow facet of the test's own.
+#include "files.hpp"
 #include "support.hpp"
+
+#include "wk/txtf/stream.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -130,6 +135,21 @@ TEST(NarrowFacet, LongCharactersOfTheCodePageSetTheMaxLength) {
         EXPECT_EQ(c.max_length, facet.max_length()) << std::hex << c.mode;
         EXPECT_EQ(c.encoding, facet.encoding()) << std::hex << c.mode;
     }
+}
+
+using NarrowFacetStream = txtf_test::FileTest;
+
+// The facet that imbue_codecvt gives a stream reads ANSI through the narrow
+// facet of the stream's own locale, not the global one.
+TEST_F(NarrowFacetStream, ImbuedFacetKeepsTheStreamsCodePage) {
+    const auto path = write_file(L"odd.txt", bytes("61 5C 62 0D 0A 81 40"));
+    std::wifstream stream;
+    stream.imbue(with_odd_code_page(2));
+    stream.open(path, std::ios::in | std::ios::binary);
+    ASSERT_TRUE(stream.is_open());
+    wk::txtf::details::imbue_codecvt(stream);
+    const std::wstring text{std::istreambuf_iterator<wchar_t>(stream), std::istreambuf_iterator<wchar_t>()};
+    EXPECT_EQ(units(L"a\u00A5b\n\u3000"), units(text));
 }
 
 }  // namespace
