@@ -2,8 +2,11 @@
 
 #include "wk/l10n/language.hpp"
 
+#include "tests/support/second_process.hpp"
+
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -11,6 +14,7 @@ namespace {
 constexpr WORD extended_id = 200;  // DIALOGEX in dialog_templates.rc
 constexpr WORD plain_id = 201;     // DIALOG
 constexpr WORD missing_id = 299;
+constexpr WORD other_id = 210;     // DIALOGEX in dialog_templates_other.rc only
 
 // The template's first bytes as they stand in the loaded resources.
 std::vector<BYTE> template_bytes(WORD id, std::size_t count) {
@@ -95,6 +99,30 @@ TEST(DialogTemplatePatch, MissingTemplateChangesNothing) {
     }
     EXPECT_EQ(extended, template_bytes(extended_id, 26));
     EXPECT_EQ(plain, template_bytes(plain_id, 18));
+}
+
+TEST(DialogTemplatePatch, TemplateComesFromTheLanguageStatesResourceModule) {
+    const HMODULE other = LoadLibraryExW(wk_test::program_beside(L"dialog_templates_other.exe").c_str(), nullptr,
+                                         LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(nullptr, other);
+    wk::language_state::instance().resource_module = other;
+    {
+        wk::dialog_template_patch patch(other_id);
+        ASSERT_NE(nullptr, patch.header);
+        patch.set_rtl_layout();
+        DWORD ex_style = 0;
+        std::memcpy(&ex_style, patch.header + 8, sizeof ex_style);
+        EXPECT_EQ(static_cast<DWORD>(WS_EX_TOOLWINDOW | WS_EX_LAYOUTRTL), ex_style);
+    }
+    {
+        // The program's own templates are not looked at meanwhile.
+        const std::vector<BYTE> own = template_bytes(extended_id, 26);
+        const wk::dialog_template_patch patch(extended_id);
+        EXPECT_EQ(nullptr, patch.header);
+        EXPECT_EQ(own, template_bytes(extended_id, 26));
+    }
+    wk::set_language(0);
+    FreeLibrary(other);
 }
 
 }  // namespace

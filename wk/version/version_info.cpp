@@ -84,7 +84,9 @@ void version_info::load(const void* version_block, std::uint32_t version_block_s
     }
     void* value = nullptr;
     UINT length = 0;
-    if (!query_value(block, L"\\", value, length)) {
+    // For a root without fixed information the system still answers, with
+    // length 0 and the bytes that follow the root's key: that counts as none.
+    if (!query_value(block, L"\\", value, length) || length < sizeof(VS_FIXEDFILEINFO)) {
         return;
     }
     fixed = static_cast<const VS_FIXEDFILEINFO*>(value);
