@@ -161,6 +161,14 @@ TEST(KeepRectOnScreen, MovesOnlyRectanglesLessThanHalfVisible) {
          {screen.left, 100, screen.left + 200, 200}},
         {"corner above the screen", {100, screen.top - 300, 300, screen.top - 200},
          {100, screen.top, 300, screen.top + 100}},
+        // The corner's shift alone makes these half visible, so they stay
+        // where it put them instead of being pulled into the work area.
+        {"corner left of the screen, partly below it",
+         {screen.left - 150, screen.bottom - 60, screen.left + 50, screen.bottom + 40},
+         {screen.left, screen.bottom - 60, screen.left + 200, screen.bottom + 40}},
+        {"corner above the screen, partly beyond its right",
+         {screen.right - 120, screen.top - 80, screen.right + 80, screen.top + 20},
+         {screen.right - 120, screen.top, screen.right + 80, screen.top + 100}},
         {"wider than the work area", {work.right - 100, 100, work.right - 100 + work_width + 200, 200},
          {work.left, 100, work.left + work_width + 200, 200}},
     };
