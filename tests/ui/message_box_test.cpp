@@ -334,9 +334,12 @@ TEST_F(MessageBoxOwner, OwnerIsTheLastActivePopupOfTheActiveRootWindow) {
 }
 
 TEST_F(MessageBoxOwner, WithoutActiveWindowTheThreadsCaptionedRootWindowOwnsTheBox) {
-    // Hidden windows are never activated, but the search sees them.
-    make_window(L"no caption", 0, WS_POPUP);
+    // Hidden windows are never activated, but the search sees them. Each new
+    // window goes on top, so the search meets the uncaptioned ones first: one
+    // without caption bits, one with only the border half of the caption.
     HWND captioned = make_window(L"captioned", 0, WS_OVERLAPPEDWINDOW);
+    make_window(L"no caption", 0, WS_POPUP);
+    make_window(L"border only", 0, WS_POPUP | WS_BORDER);
     ASSERT_EQ(nullptr, GetActiveWindow());
     EXPECT_EQ(captioned, show(L"no active window", L"Owner", MB_OK, IDOK).seen.owner);
 }
