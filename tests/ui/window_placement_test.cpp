@@ -144,6 +144,7 @@ TEST(KeepRectOnScreen, MovesOnlyRectanglesLessThanHalfVisible) {
     const RECT& screen = monitor.rcMonitor;
     const RECT& work = monitor.rcWork;
     const LONG work_width = work.right - work.left;
+    const LONG work_height = work.bottom - work.top;
 
     struct {
         const char* what;
@@ -171,6 +172,8 @@ TEST(KeepRectOnScreen, MovesOnlyRectanglesLessThanHalfVisible) {
          {screen.right - 120, screen.top, screen.right + 80, screen.top + 100}},
         {"wider than the work area", {work.right - 100, 100, work.right - 100 + work_width + 200, 200},
          {work.left, 100, work.left + work_width + 200, 200}},
+        {"taller than the work area", {100, work.bottom - 100, 300, work.bottom - 100 + work_height + 200},
+         {100, work.top, 300, work.top + work_height + 200}},
     };
     for (const auto& c : cases) {
         RECT rect = c.rect;
