@@ -86,11 +86,14 @@ TEST(Throwers, Win32ErrorsAndHresultsAreSystemErrorsInTheSystemCategory) {
     EXPECT_LT(cases[1].error.code().value(), 0) << "a failing HRESULT keeps its sign bit";
 }
 
-TEST(Throwers, ThrownTypeIsExactlySystemError) {
+TEST(Throwers, ThrownTypeIsExactlySystemErrorWithAnEmptyWhatArgument) {
     try {
         wk::throw_win32_error(ERROR_INVALID_DATA);
+        FAIL() << "nothing was thrown";
     } catch (const std::exception& error) {
         EXPECT_EQ(typeid(std::system_error), typeid(error));
+        const std::system_error reference(ERROR_INVALID_DATA, std::system_category(), std::string());
+        EXPECT_STREQ(reference.what(), error.what());
     }
 }
 

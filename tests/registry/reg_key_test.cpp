@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sddl.h>
 
+#include <functional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -77,6 +78,46 @@ TEST_F(RegKeyTest, SubkeyThatMayNotBeOpenedThrowsAccessDenied) {
     }
     apply_security(locked, L"D:(A;;KA;;;WD)", DACL_SECURITY_INFORMATION);
     RegCloseKey(locked);
+}
+
+TEST_F(RegKeyTest, QueryThatIsRefusedThrowsFromReadsAndGivesFalseWhenTried) {
+    HKEY limited = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(raw_, L"limited", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                             &limited, nullptr));
+    const DWORD seven = 7;
+    ASSERT_EQ(ERROR_SUCCESS,
+              RegSetValueExW(limited, L"number", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&seven), 4));
+    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(limited, L"text", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"x"), 4));
+    // Everyone may list the subkeys, nobody may read the values: the
+    // MAXIMUM_ALLOWED open succeeds, its queries are refused.
+    apply_security(limited, L"O:SYD:P(A;;0x8;;;WD)", OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION);
+    {
+        const wk::reg_key key = wk::reg_key::open_local_machine(subkey_ + L"\\limited");
+        ASSERT_TRUE(key);
+        std::wstring text = L"kept";
+        DWORD number = 42;
+        const struct {
+            const char* name;
+            std::function<void()> read;
+        } reads[] = {
+            {"read_string", [&] { key.read_string(L"text", text); }},
+            {"read_dword", [&] { key.read_dword(L"number", number); }},
+        };
+        for (const auto& r : reads) {
+            try {
+                r.read();
+                ADD_FAILURE() << r.name << ": nothing was thrown";
+            } catch (const std::system_error& error) {
+                EXPECT_EQ(ERROR_ACCESS_DENIED, error.code().value()) << r.name;
+                EXPECT_EQ(&std::system_category(), &error.code().category()) << r.name;
+            }
+        }
+        EXPECT_FALSE(key.try_read_dword(L"number", number));
+        EXPECT_EQ(L"kept", text);
+        EXPECT_EQ(42u, number);
+    }
+    apply_security(limited, L"D:(A;;KA;;;WD)", DACL_SECURITY_INFORMATION);
+    RegCloseKey(limited);
 }
 
 TEST_F(RegKeyTest, ExistingSubkeyIsHeld) {

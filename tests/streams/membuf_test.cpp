@@ -25,6 +25,8 @@ std::string read_all(std::istream& stream) {
 struct storage_probe : wk::membuf {
     using wk::membuf::membuf;
     std::size_t storage_size() const { return static_cast<std::size_t>(epptr() - pbase()); }
+    std::ptrdiff_t get_position() const { return gptr() - eback(); }
+    std::ptrdiff_t get_end() const { return egptr() - eback(); }
 };
 
 TEST(MemStream, ReadsBackWhatWasWritten) {
@@ -71,6 +73,24 @@ TEST(MemStream, StorageGrowsBy256ThenByHalf) {
         for (std::size_t i = 0; i < c.bytes; ++i)
             ASSERT_EQ(static_cast<char>('a' + i % 26), text[i]) << "byte " << i << " of " << c.bytes;
     }
+}
+
+TEST(MemStream, HighWaterMarkIsBroughtUpToDateOnlyWhenAsked) {
+    storage_probe buffer;
+    ASSERT_EQ(3, buffer.sputn("abc", 3));
+    // Writes leave the get area ending after the first character.
+    EXPECT_EQ(1, buffer.get_end());
+    EXPECT_EQ('a', buffer.sbumpc());
+
+    buffer.update_high_water_mark();
+    EXPECT_EQ(3, buffer.get_end());
+    EXPECT_EQ(1, buffer.get_position()) << "the read position stays";
+
+    // Moving the put position back never lowers the mark.
+    ASSERT_EQ(0, buffer.pubseekpos(0, ios_base::out));
+    buffer.update_high_water_mark();
+    EXPECT_EQ(3, buffer.get_end());
+    EXPECT_EQ("abc", content(buffer));
 }
 
 TEST(MemStream, AppendWithoutOutIsDroppedAndTheBufferIsReadOnly) {

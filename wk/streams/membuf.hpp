@@ -70,7 +70,7 @@ public:
     // The content as {first character, count}: the get area when there is
     // one, else what has been written, else {null, 0}.
     std::pair<const CharT*, std::size_t> data_span() {
-        update_high_watermark();
+        update_high_water_mark();
         if (this->eback())
             return {this->eback(), static_cast<std::size_t>(this->egptr() - this->eback())};
         if (this->pbase())
@@ -93,7 +93,7 @@ public:
 
     // Writes move only the put position; the end of the content follows it
     // here, lazily, before anything reads or seeks.
-    void update_high_watermark() {
+    void update_high_water_mark() {
         if (!this->pbase())
             return;
         high_water = std::max(high_water, this->pptr());
@@ -137,7 +137,7 @@ protected:
     int_type underflow() override {
         if (!this->eback())
             return Traits::eof();
-        update_high_watermark();
+        update_high_water_mark();
         if (this->gptr() < this->egptr())
             return Traits::to_int_type(*this->gptr());
         return Traits::eof();
@@ -145,12 +145,12 @@ protected:
 
     pos_type seekoff(off_type off, std::ios_base::seekdir dir,
                      std::ios_base::openmode which = std::ios_base::in | std::ios_base::out) override {
-        update_high_watermark();
+        update_high_water_mark();
         return seek_impl(off, dir, which);
     }
 
     pos_type seekpos(pos_type pos, std::ios_base::openmode which = std::ios_base::in | std::ios_base::out) override {
-        update_high_watermark();
+        update_high_water_mark();
         if (pos == invalid_position())
             return invalid_position();
         return seek_impl(off_type(pos), std::ios_base::beg, which);

@@ -1,0 +1,135 @@
+// The facet's in() takes shortcuts for settled UTF-8 and for ASCII while the
+// encoding is open. Whatever the input and however it is cut, each call must
+// give what the plain loop gives: one decode_char per character, each code
+// point stored with put_utf16.
+#include "support.hpp"
+
+#include "wk/txtf/decode.hpp"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace wk::txtf;
+using wk::txtf::mode_t;  // not the C runtime's mode_t
+using txtf_test::bytes;
+using txtf_test::facet_t;
+using txtf_test::hex;
+using txtf_test::units;
+
+struct call_result {
+    std::codecvt_base::result result;
+    std::ptrdiff_t consumed;
+    std::wstring text;
+    std::uint32_t state;
+};
+
+// The decoding loop, one character at a time and nothing else.
+call_result plain_in(mode_t mode, const inner_codecvt& inner, std::uint32_t word, const std::string& data,
+                     std::size_t room) {
+    conv_state_t state(word);
+    std::vector<wchar_t> out(room);
+    const char* from = data.data();
+    const char* const from_end = from + data.size();
+    wchar_t* to = out.data();
+    wchar_t* const to_end = to + room;
+    while (from != from_end && to != to_end) {
+        if (state.pending_count() != 0) {
+            *to++ = static_cast<wchar_t>(0xDC00 | state.pending_value());
+            state.clear_pending();
+            ++from;
+            continue;
+        }
+        const conv_state_t before = state;
+        decoded_t decoded = decode_char(normalize_mode(mode), inner, state, from, from_end);
+        if (decoded.consumed == 0) {
+            state = before;
+            break;
+        }
+        if (decoded.code_point != no_character) {
+            to += put_utf16(state, decoded.code_point, to, to_end);
+            if (state.pending_count() != 0)
+                --decoded.consumed;
+        }
+        from += decoded.consumed;
+    }
+    return {from == from_end ? std::codecvt_base::ok : std::codecvt_base::partial, from - data.data(),
+            std::wstring(out.data(), to), state.word()};
+}
+
+call_result facet_in(const facet_t& facet, std::uint32_t word, const std::string& data, std::size_t room) {
+    std::mbstate_t state{};
+    conv_state_t(word).store(state);
+    std::vector<wchar_t> out(room);
+    const char* from_next = nullptr;
+    wchar_t* to_next = nullptr;
+    const auto result =
+        facet.in(state, data.data(), data.data() + data.size(), from_next, out.data(), out.data() + room, to_next);
+    return {result, from_next - data.data(), std::wstring(out.data(), to_next), txtf_test::state_word(state)};
+}
+
+// Pieces that meet every branch of both shortcuts and their edges.
+const char* const pieces[] = {
+    "61", "62 63 64 65", "41 42 43 44 45 46 47 48", "09", "0D", "0A", "0D 0A", "0D 0D 0A", "7F", "00",
+    "C3 A9", "C2 80", "DF BF", "E4 B8 AD", "E0 A0 80", "EF BF BD", "EF BF BE", "EF BB BF", "F0 9F 98 80",
+    "F4 8F BF BF", "ED A0 BD ED B8 80", "ED A0 BD", "ED B8 80", "C0 80", "C1 BF", "E0 80 8D", "E0 80 8A",
+    "80", "BF", "E9", "E9 74", "F8 88 80 80 80", "FC 84 80 80 80 80", "FF FE", "FE FF", "FF FE 00 00",
+};
+
+const mode_t modes[] = {
+    mode_t{},
+    bom_absent,
+    newline_lf,
+    newline_cr,
+    newline_crlf,
+    encoding_utf8,
+    encoding_utf8 | bom_absent,
+    encoding_utf8 | newline_lf,
+    encoding_utf8 | bom_absent | newline_cr,
+    encoding_ansi,
+    encoding_utf16,
+    encoding_utf32 | byte_order_big_endian,
+};
+
+TEST(DecodeShortcuts, EveryCallMatchesThePlainLoop) {
+    const inner_codecvt& inner = std::use_facet<inner_codecvt>(std::locale::classic());
+    std::mt19937 random(1109);
+    for (int round = 0; round < 3000; ++round) {
+        std::string data;
+        // Files that begin with a mark, with UTF-8, or with the encoding left open.
+        const char* const starts[] = {"", "EF BB BF", "C3 A9", "61 62"};
+        data += bytes(starts[random() % std::size(starts)]);
+        for (int n = 1 + static_cast<int>(random() % 24); n > 0; --n)
+            data += bytes(pieces[random() % std::size(pieces)]);
+        const mode_t mode = modes[random() % std::size(modes)];
+        const facet_t facet(mode, std::locale::classic(), 1);
+        const std::size_t room = 1 + random() % 12;
+        const std::size_t step = 1 + random() % 16;
+
+        // Feed it as a file buffer would, comparing every call.
+        std::uint32_t word = 0;
+        std::string offered;
+        std::size_t fed = 0;
+        for (int calls = 0; calls < 1000; ++calls) {
+            const std::size_t take = std::min(step, data.size() - fed);
+            offered += data.substr(fed, take);
+            fed += take;
+            const call_result expected = plain_in(mode, inner, word, offered, room);
+            const call_result actual = facet_in(facet, word, offered, room);
+            ASSERT_EQ(expected.result, actual.result) << hex(data) << " mode " << std::hex << mode;
+            ASSERT_EQ(expected.consumed, actual.consumed) << hex(offered) << " mode " << std::hex << mode;
+            ASSERT_EQ(units(expected.text), units(actual.text)) << hex(offered) << " mode " << std::hex << mode;
+            ASSERT_EQ(expected.state, actual.state) << hex(offered) << " mode " << std::hex << mode;
+            word = actual.state;
+            offered.erase(0, static_cast<std::size_t>(actual.consumed));
+            if (fed == data.size() && actual.consumed == 0 && actual.text.empty())
+                break;
+        }
+    }
+}
+
+}  // namespace
