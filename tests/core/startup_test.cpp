@@ -127,6 +127,10 @@ TEST(Startup, OlderCommonControlsEndTheProgramAfterTheInitializationErrorBox) {
     const wk_test::seen_box box = wk_test::read_and_press(wk_test::wait_for_box(probe.id()), IDOK);
     ASSERT_TRUE(box.found);
     EXPECT_EQ(L"Initialization Error", box.text);
+    // Shown by MessageBoxW itself: the system's caption and the error icon,
+    // not the application's caption and the exclamation of a notice.
+    EXPECT_EQ(L"Error", box.caption);
+    EXPECT_NE(nullptr, box.icon);
     EXPECT_EQ(nullptr, box.owner);
     EXPECT_EQ(static_cast<DWORD>(-11), probe.wait());
 }

@@ -31,6 +31,11 @@ HANDLE restricted_token(TOKEN_TYPE type) {
 TEST(Administrator, WineUserIsAnAdministrator) {
     EXPECT_TRUE(wk::is_administrator());
     EXPECT_TRUE(wk::is_administrator_by_access_check());
+
+    // The access check impersonated only for its own duration.
+    HANDLE token = nullptr;
+    EXPECT_FALSE(OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &token)) << "still impersonating";
+    EXPECT_EQ(static_cast<DWORD>(ERROR_NO_TOKEN), GetLastError());
 }
 
 TEST(Administrator, DenyOnlyAdministratorsGroupIsNotMembership) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <bit>
 #include <string>
 #include <thread>
 
@@ -26,6 +27,22 @@ LONG semaphore_count(HANDLE semaphore) {
     EXPECT_TRUE(ReleaseSemaphore(semaphore, 1, &previous));
     EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(semaphore, 0));
     return previous;
+}
+
+// The maximum count of a semaphore, which only ntdll tells.
+LONG semaphore_maximum(HANDLE semaphore) {
+    struct {
+        LONG current;
+        LONG maximum;
+    } basic_information{};
+    using query_semaphore = LONG(NTAPI*)(HANDLE, int, void*, ULONG, ULONG*);
+    const auto query =
+        std::bit_cast<query_semaphore>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQuerySemaphore"));
+    EXPECT_NE(nullptr, query);
+    constexpr int semaphore_basic_information = 0;
+    EXPECT_EQ(0, query(semaphore, semaphore_basic_information, &basic_information, sizeof(basic_information),
+                       nullptr));
+    return basic_information.maximum;
 }
 
 HANDLE open_global_semaphore(const std::wstring& name) {
@@ -170,7 +187,10 @@ TEST(NamedMutex, AskingForTheOwnerOfAHeldMutexWaitsForItsRelease) {
 
 TEST(NamedMutex, DestructionReleasesOwnership) {
     const std::wstring name = unique_name(L"mutex");
-    { wk::named_mutex mutex(name.c_str(), true, true); }
+    {
+        wk::named_mutex mutex(name.c_str(), true, true);
+        EXPECT_TRUE(mutex.owned());
+    }
     holder_process holder(L"hold-mutex", name);
     EXPECT_EQ(0u, holder.quit()) << "the holder could not take the mutex";
 }
@@ -255,6 +275,7 @@ TEST(InstanceSemaphore, IsNamedAfterTheApplicationIdAndHoldsThisProcesssUnit) {
     HANDLE observer = open_global_semaphore(id + L".{a3526b56-ca7c-4e16-8a26-da7758a378fd}");
     ASSERT_NE(nullptr, observer);
     EXPECT_EQ(1, semaphore_count(observer));
+    EXPECT_EQ(0x7FFFFFFF, semaphore_maximum(observer));
     CloseHandle(observer);
     EXPECT_EQ(1, semaphore.probe_count());
 }

@@ -201,6 +201,11 @@ TEST_F(MessageBoxTest, QuietHookSilencesOnlyPlainNotices) {
     wk::ui_hooks& hooks = wk::ui_hooks::get();
     hooks.quiet = [] { return true; };
     hooks.modal_changed = [&](bool) { ++modal_notes; };
+    int captions_asked = 0;
+    hooks.caption = [&] {
+        ++captions_asked;
+        return std::wstring(L"Hooked caption");
+    };
     debug_output.clear();
     PVOID handler = AddVectoredExceptionHandler(1, catch_debug_output);
 
@@ -212,6 +217,7 @@ TEST_F(MessageBoxTest, QuietHookSilencesOnlyPlainNotices) {
     EXPECT_EQ(IDNO, asked.result);
     EXPECT_TRUE(asked.seen.found);
     EXPECT_EQ(2, modal_notes) << "only the shown box notifies";
+    EXPECT_EQ(0, captions_asked) << "a quiet box needs no caption";
     const std::vector<std::wstring> expected{L"quiet notice\n", L"Text from the table\n"};
     EXPECT_EQ(expected, debug_output);
 }
@@ -328,9 +334,12 @@ TEST_F(MessageBoxOwner, OwnerIsTheLastActivePopupOfTheActiveRootWindow) {
 }
 
 TEST_F(MessageBoxOwner, WithoutActiveWindowTheThreadsCaptionedRootWindowOwnsTheBox) {
-    // Hidden windows are never activated, but the search sees them.
-    make_window(L"no caption", 0, WS_POPUP);
+    // Hidden windows are never activated, but the search sees them. Each new
+    // window goes on top, so the search meets the uncaptioned ones first: one
+    // without caption bits, one with only the border half of the caption.
     HWND captioned = make_window(L"captioned", 0, WS_OVERLAPPEDWINDOW);
+    make_window(L"no caption", 0, WS_POPUP);
+    make_window(L"border only", 0, WS_POPUP | WS_BORDER);
     ASSERT_EQ(nullptr, GetActiveWindow());
     EXPECT_EQ(captioned, show(L"no active window", L"Owner", MB_OK, IDOK).seen.owner);
 }

@@ -144,6 +144,7 @@ TEST(KeepRectOnScreen, MovesOnlyRectanglesLessThanHalfVisible) {
     const RECT& screen = monitor.rcMonitor;
     const RECT& work = monitor.rcWork;
     const LONG work_width = work.right - work.left;
+    const LONG work_height = work.bottom - work.top;
 
     struct {
         const char* what;
@@ -161,8 +162,18 @@ TEST(KeepRectOnScreen, MovesOnlyRectanglesLessThanHalfVisible) {
          {screen.left, 100, screen.left + 200, 200}},
         {"corner above the screen", {100, screen.top - 300, 300, screen.top - 200},
          {100, screen.top, 300, screen.top + 100}},
+        // The corner's shift alone makes these half visible, so they stay
+        // where it put them instead of being pulled into the work area.
+        {"corner left of the screen, partly below it",
+         {screen.left - 150, screen.bottom - 60, screen.left + 50, screen.bottom + 40},
+         {screen.left, screen.bottom - 60, screen.left + 200, screen.bottom + 40}},
+        {"corner above the screen, partly beyond its right",
+         {screen.right - 120, screen.top - 80, screen.right + 80, screen.top + 20},
+         {screen.right - 120, screen.top, screen.right + 80, screen.top + 100}},
         {"wider than the work area", {work.right - 100, 100, work.right - 100 + work_width + 200, 200},
          {work.left, 100, work.left + work_width + 200, 200}},
+        {"taller than the work area", {100, work.bottom - 100, 300, work.bottom - 100 + work_height + 200},
+         {100, work.top, 300, work.top + work_height + 200}},
     };
     for (const auto& c : cases) {
         RECT rect = c.rect;
