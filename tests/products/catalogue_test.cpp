@@ -3,7 +3,6 @@
 #include "tests/support/scratch_key.hpp"
 
 #include <gtest/gtest.h>
-#include <sddl.h>
 
 #include <climits>
 #include <fstream>
@@ -143,25 +142,17 @@ TEST_F(ProductInstallPath, IsEmptyForAValueThatIsNoText) {
     EXPECT_TRUE(product_install_path(518).empty());
 }
 
-// Applies a security descriptor in SDDL form through a handle that keeps the
-// rights it was opened with, so that the test can lock a key and unlock it.
-void apply_security(HKEY key, const wchar_t* sddl, SECURITY_INFORMATION what) {
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &descriptor, nullptr));
-    EXPECT_EQ(ERROR_SUCCESS, RegSetKeySecurity(key, what, descriptor));
-    LocalFree(descriptor);
-}
-
 TEST_F(ProductInstallPath, IsEmptyWhenTheMakersKeyMayNotBeOpened) {
     const wk_test::test_key maker(HKEY_LOCAL_MACHINE, L"Software\\Wendrak");
     ASSERT_TRUE(maker.set_string(L"Planora 6 Path", REG_SZ, folder_ + L"\\planora.exe"));
     // Owned by SYSTEM and denied to everyone, so that not even an owner's
     // implicit rights are left.
-    apply_security(maker.get(), L"O:SYD:P(D;;KA;;;WD)", OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION);
+    ASSERT_TRUE(wk_test::apply_security(maker.get(), L"O:SYD:P(D;;KA;;;WD)",
+                                        OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION));
     HKEY opened = nullptr;
     EXPECT_EQ(ERROR_ACCESS_DENIED, RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Wendrak", 0, MAXIMUM_ALLOWED, &opened));
     EXPECT_TRUE(product_install_path(518).empty());
-    apply_security(maker.get(), L"D:(A;;KA;;;WD)", DACL_SECURITY_INFORMATION);
+    ASSERT_TRUE(wk_test::apply_security(maker.get(), L"D:(A;;KA;;;WD)", DACL_SECURITY_INFORMATION));
 }
 
 }  // namespace

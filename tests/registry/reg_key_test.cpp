@@ -1,7 +1,8 @@
 #include "wk/registry/reg_key.hpp"
 
+#include "tests/support/scratch_key.hpp"
+
 #include <gtest/gtest.h>
-#include <sddl.h>
 
 #include <functional>
 #include <string>
@@ -53,22 +54,14 @@ TEST_F(RegKeyTest, MissingSubkeyGivesAnEmptyHolder) {
     EXPECT_EQ(nullptr, key.get());
 }
 
-// Applies a security descriptor in SDDL form through a handle that keeps the
-// rights it was opened with, so the test can lock a key and unlock it again.
-void apply_security(HKEY key, const wchar_t* sddl, SECURITY_INFORMATION what) {
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &descriptor, nullptr));
-    EXPECT_EQ(ERROR_SUCCESS, RegSetKeySecurity(key, what, descriptor));
-    LocalFree(descriptor);
-}
-
 TEST_F(RegKeyTest, SubkeyThatMayNotBeOpenedThrowsAccessDenied) {
     HKEY locked = nullptr;
     ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(raw_, L"locked", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
                                              &locked, nullptr));
     // Owned by SYSTEM and denied to everyone: not even the owner's implicit
     // rights are left for a MAXIMUM_ALLOWED open.
-    apply_security(locked, L"O:SYD:P(D;;KA;;;WD)", OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION);
+    ASSERT_TRUE(wk_test::apply_security(locked, L"O:SYD:P(D;;KA;;;WD)",
+                                        OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION));
     try {
         wk::reg_key::open_local_machine(subkey_ + L"\\locked");
         ADD_FAILURE() << "nothing was thrown";
@@ -76,7 +69,7 @@ TEST_F(RegKeyTest, SubkeyThatMayNotBeOpenedThrowsAccessDenied) {
         EXPECT_EQ(ERROR_ACCESS_DENIED, error.code().value());
         EXPECT_EQ(&std::system_category(), &error.code().category());
     }
-    apply_security(locked, L"D:(A;;KA;;;WD)", DACL_SECURITY_INFORMATION);
+    ASSERT_TRUE(wk_test::apply_security(locked, L"D:(A;;KA;;;WD)", DACL_SECURITY_INFORMATION));
     RegCloseKey(locked);
 }
 
@@ -90,7 +83,8 @@ TEST_F(RegKeyTest, QueryThatIsRefusedThrowsFromReadsAndGivesFalseWhenTried) {
     ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(limited, L"text", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"x"), 4));
     // Everyone may list the subkeys, nobody may read the values: the
     // MAXIMUM_ALLOWED open succeeds, its queries are refused.
-    apply_security(limited, L"O:SYD:P(A;;0x8;;;WD)", OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION);
+    ASSERT_TRUE(wk_test::apply_security(limited, L"O:SYD:P(A;;0x8;;;WD)",
+                                        OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION));
     {
         const wk::reg_key key = wk::reg_key::open_local_machine(subkey_ + L"\\limited");
         ASSERT_TRUE(key);
@@ -116,7 +110,7 @@ TEST_F(RegKeyTest, QueryThatIsRefusedThrowsFromReadsAndGivesFalseWhenTried) {
         EXPECT_EQ(L"kept", text);
         EXPECT_EQ(42u, number);
     }
-    apply_security(limited, L"D:(A;;KA;;;WD)", DACL_SECURITY_INFORMATION);
+    ASSERT_TRUE(wk_test::apply_security(limited, L"D:(A;;KA;;;WD)", DACL_SECURITY_INFORMATION));
     RegCloseKey(limited);
 }
 

@@ -6,11 +6,25 @@
 // keys while tests running in parallel keep theirs.
 
 #include <windows.h>
+#include <sddl.h>
 
 #include <string>
 #include <string_view>
 
 namespace wk_test {
+
+// Applies a security descriptor in SDDL form through a handle that keeps the
+// rights it was opened with, so that a test can lock a key and unlock it
+// again; false when the descriptor could not be built or applied.
+inline bool apply_security(HKEY key, const wchar_t* sddl, SECURITY_INFORMATION what) {
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &descriptor, nullptr)) {
+        return false;
+    }
+    const bool applied = RegSetKeySecurity(key, what, descriptor) == ERROR_SUCCESS;
+    LocalFree(descriptor);
+    return applied;
+}
 
 // A key opened (created when missing) below `parent`, closed on destruction;
 // get() is null when the key could not be created.
