@@ -3,10 +3,11 @@
 
 #include "wk/l10n/string_table.hpp"
 
+#include "tests/support/program_beside.hpp"
+
 #include <gtest/gtest.h>
 
 #include <array>
-#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -20,12 +21,6 @@ std::optional<std::wstring> text_of(const wk::string_entry& entry) {
         return std::nullopt;
     }
     return std::wstring(entry.text, static_cast<std::size_t>(entry.length));
-}
-
-std::filesystem::path beside_this_program(const wchar_t* name) {
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    return std::filesystem::path(path).parent_path() / name;
 }
 
 class StringTableTest : public ::testing::Test {
@@ -145,20 +140,15 @@ class OtherModuleTest : public StringTableTest {
 protected:
     void SetUp() override {
         StringTableTest::SetUp();
-        other_ = LoadLibraryExW(beside_this_program(L"string_table_other.exe").c_str(), nullptr,
-                                LOAD_LIBRARY_AS_DATAFILE);
-        ASSERT_NE(nullptr, other_);
-        wk::language_state::instance().resource_module = other_;
+        ASSERT_NE(nullptr, other_.get());
+        wk::language_state::instance().resource_module = other_.get();
     }
-    void TearDown() override {
-        StringTableTest::TearDown();
-        if (other_) FreeLibrary(other_);
-    }
-    HMODULE other_ = nullptr;
+
+    const wk_test::data_module other_{L"string_table_other.exe"};
 };
 
 TEST_F(OtherModuleTest, FindStringResourceFallsBackToTheProgramsOwnModule) {
-    EXPECT_EQ(other_, wk::resource_module());
+    EXPECT_EQ(other_.get(), wk::resource_module());
     EXPECT_EQ(std::optional<std::wstring>(L"other 1105"), text_of(wk::find_string_resource(1105)));
     // The other module has no block 63: the program's own has one.
     EXPECT_NE(std::nullopt, text_of(wk::find_string_resource(1000)));

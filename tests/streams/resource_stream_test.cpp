@@ -6,6 +6,8 @@
 
 #include "wk/l10n/language.hpp"
 
+#include "tests/support/program_beside.hpp"
+
 #include <windows.h>
 
 #include <boost/iostreams/filter/bzip2.hpp>
@@ -23,12 +25,6 @@ const wchar_t* const only_in_program = MAKEINTRESOURCEW(1);
 const wchar_t* const in_both = MAKEINTRESOURCEW(2);
 const wchar_t* const empty_resource = MAKEINTRESOURCEW(3);
 const wchar_t* const missing = MAKEINTRESOURCEW(99);
-
-std::filesystem::path beside_this_program(const wchar_t* name) {
-    wchar_t path[MAX_PATH];
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    return std::filesystem::path(path).parent_path() / name;
-}
 
 std::string read_all(std::istream& stream) {
     return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
@@ -104,30 +100,25 @@ class OtherModuleTest : public ResourceStreamTest {
 protected:
     void SetUp() override {
         ResourceStreamTest::SetUp();
-        other_ = LoadLibraryExW(beside_this_program(L"resource_stream_other.exe").c_str(), nullptr,
-                                LOAD_LIBRARY_AS_DATAFILE);
-        ASSERT_NE(nullptr, other_);
-        state().resource_module = other_;
+        ASSERT_NE(nullptr, other_.get());
+        state().resource_module = other_.get();
     }
-    void TearDown() override {
-        wk::set_language(state().language);
-        if (other_)
-            FreeLibrary(other_);
-    }
+    // The resource module goes back to unresolved before the module is freed.
+    void TearDown() override { wk::set_language(state().language); }
 
-    HMODULE other_ = nullptr;
+    const wk_test::data_module other_{L"resource_stream_other.exe"};
 };
 
 TEST_F(OtherModuleTest, LooksInTheResourceModuleFirstThenInTheProgramFile) {
     wk::imemstream from_module = wk::open_resource_stream(test_type, in_both);
-    EXPECT_EQ(lock_directly(other_, test_type, in_both).data, from_module.rdbuf()->data_span().first);
+    EXPECT_EQ(lock_directly(other_.get(), test_type, in_both).data, from_module.rdbuf()->data_span().first);
     EXPECT_EQ("module copy", read_all(from_module));
 
     wk::imemstream from_program = wk::open_resource_stream(test_type, only_in_program);
     EXPECT_EQ(lock_directly(GetModuleHandleW(nullptr), test_type, only_in_program).data,
               from_program.rdbuf()->data_span().first);
     EXPECT_EQ("program only", read_all(from_program));
-    EXPECT_EQ(other_, state().resource_module);
+    EXPECT_EQ(other_.get(), state().resource_module);
 
     wk::imemstream none = wk::open_resource_stream(test_type, missing);
     expect_empty(none, L"missing");
@@ -148,7 +139,8 @@ protected:
 };
 
 TEST_F(Bzip2Test, DecompressesToTheOriginalBytes) {
-    std::ifstream file(beside_this_program(L"resource_stream_other.exe"), std::ios::binary);
+    const std::filesystem::path program = wk_test::program_beside(L"resource_stream_other.exe");
+    std::ifstream file(program, std::ios::binary);
     const std::string original = read_all(file);
     ASSERT_GT(original.size(), 3 * 4096u) << "several copy buffers' worth";
 

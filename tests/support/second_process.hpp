@@ -2,20 +2,13 @@
 // Test programs started as second processes: found beside the running test,
 // started with a command line, waited for.
 
+#include "tests/support/program_beside.hpp"
+
 #include <windows.h>
 
 #include <string>
 
 namespace wk_test {
-
-// The full path of a program in the folder of the running test.
-inline std::wstring program_beside(const std::wstring& file_name) {
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring program(path);
-    program.replace(program.find_last_of(L'\\') + 1, std::wstring::npos, file_name);
-    return program;
-}
 
 // A started program, ended (if still running) and closed on destruction.
 class second_process {
