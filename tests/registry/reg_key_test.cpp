@@ -14,28 +14,17 @@ namespace {
 // A scratch key under HKEY_LOCAL_MACHINE of the test prefix, removed afterwards.
 class RegKeyTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        subkey_ = L"Software\\WkTests\\reg_key_" + std::to_wstring(GetCurrentProcessId());
-        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_LOCAL_MACHINE, subkey_.c_str(), 0, nullptr, 0,
-                                                 KEY_ALL_ACCESS, nullptr, &raw_, nullptr));
-    }
-    void TearDown() override {
-        RegCloseKey(raw_);
-        RegDeleteTreeW(HKEY_LOCAL_MACHINE, subkey_.c_str());
-    }
+    void SetUp() override { ASSERT_NE(nullptr, scratch_.get()); }
 
-    void set_value(const wchar_t* name, DWORD type, const void* data, DWORD size) {
-        ASSERT_EQ(ERROR_SUCCESS,
-                  RegSetValueExW(raw_, name, 0, type, static_cast<const BYTE*>(data), size));
-    }
     void set_bytes(const wchar_t* name, DWORD type, const std::vector<BYTE>& bytes) {
-        set_value(name, type, bytes.empty() ? nullptr : bytes.data(), static_cast<DWORD>(bytes.size()));
+        ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(scratch_.get(), name, 0, type, bytes.empty() ? nullptr : bytes.data(),
+                                                static_cast<DWORD>(bytes.size())));
     }
 
     wk::reg_key open() const { return wk::reg_key::open_local_machine(subkey_); }
 
-    std::wstring subkey_;
-    HKEY raw_ = nullptr;
+    const wk_test::scratch_key scratch_{L"reg_key"};
+    const std::wstring subkey_ = scratch_.path();
 };
 
 // UTF-16LE bytes of the units, as the registry stores them.
@@ -55,12 +44,11 @@ TEST_F(RegKeyTest, MissingSubkeyGivesAnEmptyHolder) {
 }
 
 TEST_F(RegKeyTest, SubkeyThatMayNotBeOpenedThrowsAccessDenied) {
-    HKEY locked = nullptr;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(raw_, L"locked", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                                             &locked, nullptr));
+    const wk_test::test_key locked(scratch_.get(), L"locked");
+    ASSERT_NE(nullptr, locked.get());
     // Owned by SYSTEM and denied to everyone: not even the owner's implicit
     // rights are left for a MAXIMUM_ALLOWED open.
-    ASSERT_TRUE(wk_test::apply_security(locked, L"O:SYD:P(D;;KA;;;WD)",
+    ASSERT_TRUE(wk_test::apply_security(locked.get(), L"O:SYD:P(D;;KA;;;WD)",
                                         OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION));
     try {
         wk::reg_key::open_local_machine(subkey_ + L"\\locked");
@@ -69,21 +57,16 @@ TEST_F(RegKeyTest, SubkeyThatMayNotBeOpenedThrowsAccessDenied) {
         EXPECT_EQ(ERROR_ACCESS_DENIED, error.code().value());
         EXPECT_EQ(&std::system_category(), &error.code().category());
     }
-    ASSERT_TRUE(wk_test::apply_security(locked, L"D:(A;;KA;;;WD)", DACL_SECURITY_INFORMATION));
-    RegCloseKey(locked);
+    ASSERT_TRUE(wk_test::apply_security(locked.get(), L"D:(A;;KA;;;WD)", DACL_SECURITY_INFORMATION));
 }
 
 TEST_F(RegKeyTest, QueryThatIsRefusedThrowsFromReadsAndGivesFalseWhenTried) {
-    HKEY limited = nullptr;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(raw_, L"limited", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                                             &limited, nullptr));
-    const DWORD seven = 7;
-    ASSERT_EQ(ERROR_SUCCESS,
-              RegSetValueExW(limited, L"number", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&seven), 4));
-    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(limited, L"text", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"x"), 4));
+    const wk_test::test_key limited(scratch_.get(), L"limited");
+    ASSERT_TRUE(limited.set_dword(L"number", 7));
+    ASSERT_TRUE(limited.set_string(L"text", REG_SZ, L"x"));
     // Everyone may list the subkeys, nobody may read the values: the
     // MAXIMUM_ALLOWED open succeeds, its queries are refused.
-    ASSERT_TRUE(wk_test::apply_security(limited, L"O:SYD:P(A;;0x8;;;WD)",
+    ASSERT_TRUE(wk_test::apply_security(limited.get(), L"O:SYD:P(A;;0x8;;;WD)",
                                         OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION));
     {
         const wk::reg_key key = wk::reg_key::open_local_machine(subkey_ + L"\\limited");
@@ -110,8 +93,7 @@ TEST_F(RegKeyTest, QueryThatIsRefusedThrowsFromReadsAndGivesFalseWhenTried) {
         EXPECT_EQ(L"kept", text);
         EXPECT_EQ(42u, number);
     }
-    ASSERT_TRUE(wk_test::apply_security(limited, L"D:(A;;KA;;;WD)", DACL_SECURITY_INFORMATION));
-    RegCloseKey(limited);
+    ASSERT_TRUE(wk_test::apply_security(limited.get(), L"D:(A;;KA;;;WD)", DACL_SECURITY_INFORMATION));
 }
 
 TEST_F(RegKeyTest, ExistingSubkeyIsHeld) {
@@ -211,12 +193,7 @@ TEST_F(RegKeyTest, DeleteTreeOfMissingSubkeyReturnsFileNotFound) {
 }
 
 TEST_F(RegKeyTest, DeleteTreeRemovesTheSubkeyWithItsSubkeysAndValues) {
-    HKEY leaf = nullptr;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(raw_, L"tree\\inner\\leaf", 0, nullptr, 0, KEY_ALL_ACCESS,
-                                             nullptr, &leaf, nullptr));
-    const DWORD one = 1;
-    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(leaf, L"v", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4));
-    RegCloseKey(leaf);
+    ASSERT_TRUE(wk_test::test_key(scratch_.get(), L"tree\\inner\\leaf").set_dword(L"v", 1));
 
     const wk::reg_key key = open();
     EXPECT_EQ(ERROR_SUCCESS, key.delete_tree(L"tree"));

@@ -69,6 +69,9 @@ public:
         : test_key(HKEY_LOCAL_MACHINE, path_of(name)), path_(path_of(name)) {}
     ~scratch_key() { RegDeleteTreeW(HKEY_LOCAL_MACHINE, path_.c_str()); }
 
+    // The key's path below HKEY_LOCAL_MACHINE.
+    const std::wstring& path() const { return path_; }
+
 private:
     static std::wstring path_of(std::wstring_view name) {
         return L"Software\\WkTests\\" + std::wstring(name) + L"_" + std::to_wstring(GetCurrentProcessId());
