@@ -200,12 +200,29 @@ TEST_F(RegKeyTest, DeleteTreeRemovesTheSubkeyWithItsSubkeysAndValues) {
     EXPECT_FALSE(wk::reg_key::open_local_machine(subkey_ + L"\\tree"));
 }
 
+// Whether the handle still stands for an open key.
+bool is_open(HKEY handle) {
+    return RegQueryInfoKeyW(handle, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                            nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+}
+
 TEST_F(RegKeyTest, HolderMovesItsHandleAndClosesItOnce) {
-    wk::reg_key first = open();
-    const HKEY handle = first.get();
-    wk::reg_key second = std::move(first);
-    EXPECT_FALSE(first);
-    EXPECT_EQ(handle, second.get());
+    HKEY handle = nullptr;
+    wk::reg_key owner;
+    {
+        wk::reg_key first = open();
+        handle = first.get();
+        wk::reg_key second = std::move(first);
+        EXPECT_FALSE(first);
+        EXPECT_EQ(handle, second.get());
+        owner = std::move(second);
+        EXPECT_FALSE(second);
+        EXPECT_EQ(handle, owner.get());
+    }
+    EXPECT_TRUE(is_open(handle)) << "a holder moved from closed the handle";
+    owner = wk::reg_key();
+    EXPECT_FALSE(owner);
+    EXPECT_FALSE(is_open(handle)) << "assigning over the holder left its handle open";
 }
 
 }  // namespace
