@@ -1,5 +1,7 @@
 #include "wk/fs/paths.hpp"
 
+#include "tests/support/scratch_folder.hpp"
+
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -110,19 +112,18 @@ TEST(PathsEqual, ComparesPathsThatDoNotExistByTheirNormalForms) {
 class PathsEqualOnDisk : public ::testing::Test {
 protected:
     void SetUp() override {
-        base_ = fs::temp_directory_path() / L"wk-paths-test";
-        fs::remove_all(base_);
+        ASSERT_TRUE(scratch_.created());
         fs::create_directories(base_ / L"Folder");
         fs::create_directories(base_ / L"Other");
     }
-    void TearDown() override { fs::remove_all(base_); }
 
     static std::wstring upper(std::wstring text) {
         CharUpperBuffW(text.data(), static_cast<DWORD>(text.size()));
         return text;
     }
 
-    fs::path base_;
+    const wk_test::scratch_folder scratch_{L"wk-paths-test"};
+    const fs::path base_ = scratch_.path();
 };
 
 TEST_F(PathsEqualOnDisk, NamesOfOneFolderAreEqualThroughTheFileSystem) {

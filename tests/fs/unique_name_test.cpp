@@ -2,12 +2,13 @@
 
 #include "wk/fs/random.hpp"
 
+#include "tests/support/scratch_folder.hpp"
+
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <system_error>
@@ -69,16 +70,10 @@ private:
 
 class MakeUniqueTempPath : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() / L"wk-unique-name-test";
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
+    void SetUp() override { ASSERT_TRUE(scratch_.created()); }
 
-    static void create_file(const fs::path& path) { std::ofstream(path) << "taken"; }
-
-    fs::path folder_;
+    const wk_test::scratch_folder scratch_{L"wk-unique-name-test"};
+    const fs::path folder_ = scratch_.path();
 };
 
 TEST_F(MakeUniqueTempPath, ExistingCandidateMakesAFreshDraw) {
@@ -86,7 +81,7 @@ TEST_F(MakeUniqueTempPath, ExistingCandidateMakesAFreshDraw) {
     std::mt19937 reference = wk::details::random_engine();
     const std::wstring first = predicted_name(reference);
     const std::wstring second = predicted_name(reference);
-    create_file(folder_ / first);
+    ASSERT_TRUE(scratch_.write_file(first));
 
     const fs::path result = wk::make_unique_temp_path(L"wk-%%%%%.tmp");
     EXPECT_EQ(second, result.filename().native());
@@ -110,7 +105,7 @@ TEST_F(MakeUniqueTempPath, GivesUpWhenEveryNameIsTaken) {
     temp_folder_override tmp(folder_.native());
     EXPECT_EQ(folder_ / L"fixed.tmp", wk::make_unique_temp_path(L"fixed.tmp"));
 
-    create_file(folder_ / L"fixed.tmp");
+    ASSERT_TRUE(scratch_.write_file(L"fixed.tmp"));
     try {
         wk::make_unique_temp_path(L"fixed.tmp");
         FAIL() << "no exception";
@@ -121,7 +116,7 @@ TEST_F(MakeUniqueTempPath, GivesUpWhenEveryNameIsTaken) {
 
     // Sixteen names, all taken.
     for (const wchar_t digit : std::wstring(L"0123456789abcdef"))
-        create_file(folder_ / (std::wstring(L"x") + digit));
+        ASSERT_TRUE(scratch_.write_file(std::wstring(L"x") + digit));
     EXPECT_THROW(wk::make_unique_temp_path(L"x%"), fs::filesystem_error);
 }
 

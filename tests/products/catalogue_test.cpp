@@ -1,11 +1,11 @@
 #include "wk/products/catalogue.hpp"
 
+#include "tests/support/scratch_folder.hpp"
 #include "tests/support/scratch_key.hpp"
 
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 
@@ -59,27 +59,16 @@ protected:
     void SetUp() override {
         ASSERT_NE(nullptr, root_.get());
         ASSERT_TRUE(redirect_.active());
-        // A file and a folder to point at, in the test's working folder.
-        wchar_t here[MAX_PATH] = {};
-        ASSERT_NE(0u, GetCurrentDirectoryW(MAX_PATH, here));
-        folder_ = std::wstring(here) + L"\\catalogue_" + std::to_wstring(GetCurrentProcessId());
-        ASSERT_TRUE(CreateDirectoryW(folder_.c_str(), nullptr));
-        ASSERT_TRUE(touch(folder_ + L"\\planora.exe"));
-        ASSERT_TRUE(touch(folder_ + L"\\%WK_CATALOGUE_DIR%.exe"));
-    }
-    void TearDown() override {
-        DeleteFileW((folder_ + L"\\planora.exe").c_str());
-        DeleteFileW((folder_ + L"\\%WK_CATALOGUE_DIR%.exe").c_str());
-        RemoveDirectoryW(folder_.c_str());
-    }
-
-    static bool touch(const std::wstring& path) {
-        return std::ofstream(std::filesystem::path(path)).good();
+        // A file and a folder to point at.
+        ASSERT_TRUE(scratch_.created());
+        ASSERT_TRUE(scratch_.write_file(L"planora.exe"));
+        ASSERT_TRUE(scratch_.write_file(L"%WK_CATALOGUE_DIR%.exe"));
     }
 
     wk_test::scratch_key root_{L"catalogue"};
     wk_test::predefined_key_redirect redirect_{HKEY_LOCAL_MACHINE, root_.get()};
-    std::wstring folder_;
+    const wk_test::scratch_folder scratch_{L"catalogue"};
+    const std::wstring folder_ = scratch_.path().native();
 };
 
 TEST_F(ProductInstallPath, IsEmptyWithoutTheMakersKeyEvenForAnUnknownCode) {
