@@ -241,8 +241,10 @@ TEST(LanguageLocaleTest, UserLocaleSetsTheRuntimesCodePageToTheUsers) {
 TEST(LanguageLocaleTest, RefusedLocaleNamesEndInAUsableLocale) {
     // MinGW's runtime refuses every name but "C", and "" whenever LANG names
     // a language: the fallbacks must still give a locale, never an exception.
+    const auto* marker = new marker_collate;
+    std::locale::global(std::locale(std::locale(), marker));
     ASSERT_TRUE(wk::set_global_user_locale());
-    EXPECT_TRUE(std::has_facet<std::ctype<char>>(std::locale()));
+    EXPECT_NE(marker, &std::use_facet<std::collate<char>>(std::locale())) << "the global locale was not replaced";
     for (wk::language_index index = 0; index < wk::language_count; ++index) {
         EXPECT_NO_THROW(wk::language_locale(index)) << index;
     }
