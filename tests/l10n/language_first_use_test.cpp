@@ -16,14 +16,10 @@ constexpr LCID japanese = 0x0411;
 
 std::string runtime_locale(int category) { return std::setlocale(category, nullptr); }
 
-bool ends_with(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 TEST(LanguageFirstUse, StateStartsInFrenchOnlyWhenFirstUsed) {
     ASSERT_EQ(japanese, GetThreadLocale());
     ASSERT_NE(nullptr, std::setlocale(LC_ALL, ""));
-    ASSERT_TRUE(ends_with(runtime_locale(LC_CTYPE), ".932")) << runtime_locale(LC_CTYPE);
+    ASSERT_TRUE(runtime_locale(LC_CTYPE).ends_with(".932")) << runtime_locale(LC_CTYPE);
 
     // None of these reads or builds the state: the thread locale, which only
     // the state's first use changes, stays the user's.
@@ -42,7 +38,7 @@ TEST(LanguageFirstUse, StateStartsInFrenchOnlyWhenFirstUsed) {
     EXPECT_FALSE(state.rtl);
     EXPECT_EQ(0x040Cu, GetThreadLocale());
     // The runtime library now converts in French's code page; numbers stay "C".
-    EXPECT_TRUE(ends_with(runtime_locale(LC_CTYPE), ".1252")) << runtime_locale(LC_CTYPE);
+    EXPECT_TRUE(runtime_locale(LC_CTYPE).ends_with(".1252")) << runtime_locale(LC_CTYPE);
     EXPECT_EQ("C", runtime_locale(LC_NUMERIC));
 }
 

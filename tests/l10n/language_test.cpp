@@ -233,9 +233,7 @@ TEST(LanguageLocaleTest, UserLocaleSetsTheRuntimesCodePageToTheUsers) {
     std::setlocale(LC_ALL, "C");
     ASSERT_TRUE(wk::set_global_user_locale());
     const std::string ctype = runtime_locale(LC_CTYPE);
-    const std::string suffix = "." + std::to_string(GetACP());
-    ASSERT_GE(ctype.size(), suffix.size());
-    EXPECT_EQ(suffix, ctype.substr(ctype.size() - suffix.size())) << ctype;
+    EXPECT_TRUE(ctype.ends_with("." + std::to_string(GetACP()))) << ctype;
 }
 
 TEST(LanguageLocaleTest, RefusedLocaleNamesEndInAUsableLocale) {
