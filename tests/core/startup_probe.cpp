@@ -4,17 +4,12 @@
 // after its application id. Built several times with different version
 // blocks, or without the common-controls manifest. Linking the start-up is
 // what runs it; nothing here calls it.
-#include <windows.h>
+#include "tests/support/second_process.hpp"
 
 int wmain(int argc, wchar_t** argv) {
     if (argc != 3) {
         return 1;
     }
-    HANDLE ready = OpenEventW(EVENT_MODIFY_STATE, FALSE, argv[1]);
-    HANDLE quit = OpenEventW(SYNCHRONIZE, FALSE, argv[2]);
-    SetEvent(ready);
-    WaitForSingleObject(quit, INFINITE);
-    CloseHandle(quit);
-    CloseHandle(ready);
+    wk_test::signal_ready_and_wait_for_quit(argv[1], argv[2]);
     return 0;
 }

@@ -102,4 +102,15 @@ private:
     DWORD ready_result_ = WAIT_FAILED;
 };
 
+// The started program's side of waiting_process: sets the ready event and
+// waits until the quit event is set, both given by name.
+inline void signal_ready_and_wait_for_quit(const wchar_t* ready_name, const wchar_t* quit_name) {
+    const HANDLE ready = OpenEventW(EVENT_MODIFY_STATE, FALSE, ready_name);
+    const HANDLE quit = OpenEventW(SYNCHRONIZE, FALSE, quit_name);
+    SetEvent(ready);
+    WaitForSingleObject(quit, INFINITE);
+    CloseHandle(quit);
+    CloseHandle(ready);
+}
+
 }  // namespace wk_test
