@@ -4,6 +4,7 @@
 
 #include "tests/support/message_box_watch.hpp"
 #include "tests/support/second_process.hpp"
+#include "tests/support/semaphores.hpp"
 
 #include <windows.h>
 #include <comdef.h>
@@ -23,15 +24,7 @@ const std::wstring id_seen_by_a_global = wk::application_id();
 constexpr wchar_t semaphore_suffix[] = L".{a3526b56-ca7c-4e16-8a26-da7758a378fd}";
 
 HANDLE open_instance_semaphore(const std::wstring& application_id) {
-    return OpenSemaphoreW(SEMAPHORE_ALL_ACCESS, FALSE, (L"Global\\" + application_id + semaphore_suffix).c_str());
-}
-
-// The count of a semaphore without changing it.
-LONG semaphore_count(HANDLE semaphore) {
-    LONG previous = -1;
-    EXPECT_TRUE(ReleaseSemaphore(semaphore, 1, &previous));
-    WaitForSingleObject(semaphore, 0);
-    return previous;
+    return wk_test::open_global_semaphore(application_id + semaphore_suffix);
 }
 
 TEST(Startup, ApplicationIdComesFromTheVersionBlocksApplicationId) {
@@ -44,7 +37,7 @@ TEST(Startup, ProcessHoldsOneUnitOfItsRunningInstanceSemaphore) {
     EXPECT_EQ(1, semaphore.units());
     HANDLE observer = open_instance_semaphore(L"WkStartupTests");
     ASSERT_NE(nullptr, observer);
-    EXPECT_EQ(1, semaphore_count(observer));
+    EXPECT_EQ(1, wk_test::semaphore_count(observer));
     CloseHandle(observer);
 }
 
@@ -114,9 +107,9 @@ TEST(Startup, ApplicationIdFallsBackToTheProductNameThenTheFileStem) {
         // The probe's unit sits in the semaphore named after its id.
         HANDLE observer = open_instance_semaphore(c.application_id);
         ASSERT_NE(nullptr, observer);
-        EXPECT_EQ(1, semaphore_count(observer));
+        EXPECT_EQ(1, wk_test::semaphore_count(observer));
         EXPECT_EQ(0u, probe.quit());
-        EXPECT_EQ(0, semaphore_count(observer)) << "the unit is taken back at exit";
+        EXPECT_EQ(0, wk_test::semaphore_count(observer)) << "the unit is taken back at exit";
         CloseHandle(observer);
     }
 }
