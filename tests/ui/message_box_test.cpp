@@ -4,6 +4,7 @@
 
 #include "tests/support/message_box_watch.hpp"
 #include "tests/support/second_process.hpp"
+#include "tests/support/window_class.hpp"
 
 #include <windows.h>
 
@@ -234,13 +235,7 @@ LRESULT CALLBACK recording_proc(HWND window, UINT message, WPARAM wparam, LPARAM
 
 class MessageBoxOwner : public MessageBoxTest {
 protected:
-    static void SetUpTestSuite() {
-        WNDCLASSW window_class{};
-        window_class.lpfnWndProc = recording_proc;
-        window_class.hInstance = GetModuleHandleW(nullptr);
-        window_class.lpszClassName = L"WkMessageBoxOwner";
-        RegisterClassW(&window_class);
-    }
+    static void SetUpTestSuite() { ASSERT_TRUE(wk_test::register_window_class(L"WkMessageBoxOwner", recording_proc)); }
 
     void SetUp() override { events.clear(); }
 
