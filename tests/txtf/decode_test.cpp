@@ -12,24 +12,11 @@ using namespace wk::txtf;
 using wk::txtf::mode_t;  // not the C runtime's mode_t
 using namespace std::string_literals;
 using txtf_test::bytes;
-using txtf_test::decode_in_steps;
+using txtf_test::decode_case;
 using txtf_test::facet_t;
 using txtf_test::units;
 
-conv_state_t state_of(const std::mbstate_t& state) {
-    return conv_state_t::load(state);
-}
-
 // Input whose reading does not depend on the ANSI code page.
-struct decode_case {
-    const char* name;
-    mode_t mode;
-    const char* hex;
-    std::wstring text;
-    detected_t detected;
-    newline_seen_t newline;
-};
-
 const decode_case decode_cases[] = {
     {"empty file", mode_t{}, "", L"", detected_t::unknown, newline_seen_t::none},
     {"UTF-8 mark", mode_t{}, "EF BB BF 61 62", L"ab", detected_t::utf8, newline_seen_t::none},
@@ -112,14 +99,7 @@ TEST(DecodeTable, EveryWayOfFeedingGivesTheSameUnits) {
     for (const decode_case& c : decode_cases) {
         const facet_t facet(c.mode, std::locale::classic(), 1);
         for (const auto& feed : feeds) {
-            SCOPED_TRACE(::testing::Message() << c.name << ", room " << feed.out_room << ", step " << feed.in_step);
-            const auto decoded = decode_in_steps(facet, bytes(c.hex), feed.out_room, feed.in_step);
-            EXPECT_EQ(units(c.text), units(decoded.text));
-            EXPECT_EQ(0u, decoded.left_over);
-            const conv_state_t state = state_of(decoded.state);
-            EXPECT_EQ(c.detected, state.detected());
-            EXPECT_EQ(c.newline, state.newline_seen());
-            EXPECT_EQ(0u, state.pending_count());
+            txtf_test::expect_decodes(facet, c, feed.out_room, feed.in_step);
         }
     }
 }

@@ -1,5 +1,7 @@
 #include "support.hpp"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <vector>
 
@@ -70,6 +72,17 @@ decoded_text decode_in_steps(const facet_t& facet, std::string_view data, std::s
     }
     result.left_over = offered.size();
     return result;
+}
+
+void expect_decodes(const facet_t& facet, const decode_case& c, std::size_t out_room, std::size_t in_step) {
+    SCOPED_TRACE(::testing::Message() << c.name << ", room " << out_room << ", step " << in_step);
+    const decoded_text decoded = decode_in_steps(facet, bytes(c.hex), out_room, in_step);
+    EXPECT_EQ(units(c.text), units(decoded.text));
+    EXPECT_EQ(0u, decoded.left_over);
+    const auto state = wk::txtf::conv_state_t::load(decoded.state);
+    EXPECT_EQ(c.detected, state.detected());
+    EXPECT_EQ(c.newline, state.newline_seen());
+    EXPECT_EQ(0u, state.pending_count());
 }
 
 encoded_bytes encode(const facet_t& facet, std::wstring_view text, std::mbstate_t state) {

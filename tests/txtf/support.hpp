@@ -36,6 +36,21 @@ struct decoded_text {
 decoded_text decode_in_steps(const facet_t& facet, std::string_view data, std::size_t out_room,
                              std::size_t in_step, std::mbstate_t state = {});
 
+// Bytes of a file and what the facet makes of them once they are all read.
+struct decode_case {
+    const char* name;
+    wk::txtf::mode_t mode;
+    const char* hex;
+    std::wstring text;
+    wk::txtf::detected_t detected;
+    wk::txtf::newline_seen_t newline;
+};
+
+// Decodes the case's bytes with decode_in_steps and checks that every byte
+// was taken, with the case's text, detected encoding and line ends, and
+// nothing pending.
+void expect_decodes(const facet_t& facet, const decode_case& c, std::size_t out_room, std::size_t in_step);
+
 struct encoded_bytes {
     std::string data;
     std::mbstate_t state;
