@@ -109,7 +109,7 @@ TEST(DecodeTable, EveryWayOfFeedingGivesTheSameUnits) {
 TEST(DecodeWaits, IncompleteInputAsksForMore) {
     struct {
         const char* hex;
-        std::size_t consumed;
+        std::ptrdiff_t consumed;
         std::wstring text;
         std::uint32_t state;
     } const cases[] = {
@@ -129,16 +129,11 @@ TEST(DecodeWaits, IncompleteInputAsksForMore) {
     const facet_t facet(mode_t{}, std::locale::classic(), 1);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.hex);
-        const std::string data = bytes(c.hex);
-        std::mbstate_t state{};
-        wchar_t out[8];
-        const char* from_next = nullptr;
-        wchar_t* to_next = nullptr;
-        EXPECT_EQ(std::codecvt_base::partial,
-                  facet.in(state, data.data(), data.data() + data.size(), from_next, out, out + 8, to_next));
-        EXPECT_EQ(c.consumed, static_cast<std::size_t>(from_next - data.data()));
-        EXPECT_EQ(units(c.text), units(std::wstring(out, to_next)));
-        EXPECT_EQ(c.state, txtf_test::state_word(state));
+        const auto call = txtf_test::in_once(facet, bytes(c.hex), 8);
+        EXPECT_EQ(std::codecvt_base::partial, call.result);
+        EXPECT_EQ(c.consumed, call.consumed);
+        EXPECT_EQ(units(c.text), units(call.produced));
+        EXPECT_EQ(c.state, call.state);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cwchar>
+#include <locale>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,24 @@ std::string hex(std::string_view data);
 std::string units(std::wstring_view text);
 
 std::uint32_t state_word(const std::mbstate_t& state);
+
+// What one in() or out() call made of everything it was offered.
+template <class Produced>
+struct call_result {
+    std::codecvt_base::result result;
+    std::ptrdiff_t consumed;
+    Produced produced;
+    std::uint32_t state;
+};
+
+// One in() call over all of data, from the state word, into room for
+// out_room units.
+call_result<std::wstring> in_once(const facet_t& facet, std::string_view data, std::size_t out_room,
+                                  std::uint32_t state = 0);
+// One out() call over all of text, from the state word, into room for
+// out_room bytes.
+call_result<std::string> out_once(const facet_t& facet, std::wstring_view text, std::size_t out_room,
+                                  std::uint32_t state = 0);
 
 struct decoded_text {
     std::wstring text;
