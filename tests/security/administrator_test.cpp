@@ -1,6 +1,7 @@
 #include "wk/security/administrator.hpp"
 
 #include "tests/support/second_process.hpp"
+#include "tests/support/well_known_sid.hpp"
 
 #include <windows.h>
 
@@ -16,9 +17,8 @@ namespace {
 HANDLE restricted_token(TOKEN_TYPE type) {
     HANDLE process_token = nullptr;
     EXPECT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_ALL_ACCESS, &process_token));
-    std::vector<std::byte> admins(SECURITY_MAX_SID_SIZE);
-    DWORD size = static_cast<DWORD>(admins.size());
-    EXPECT_TRUE(CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, admins.data(), &size));
+    std::vector<std::byte> admins = wk_test::well_known_sid(WinBuiltinAdministratorsSid);
+    EXPECT_FALSE(admins.empty());
     SID_AND_ATTRIBUTES disable{admins.data(), 0};
     HANDLE restricted = nullptr;
     EXPECT_TRUE(CreateRestrictedToken(process_token, 0, 1, &disable, 0, nullptr, 0, nullptr, &restricted))
