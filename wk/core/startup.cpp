@@ -124,11 +124,9 @@ struct init_flag {
 // The program's first globals: they run the set-ups before every other
 // global of the program is initialised. Their values are never read.
 [[maybe_unused]] __attribute__((init_priority(1000))) const init_flag static_init_process{process_init_once()};
-[[maybe_unused]] __attribute__((init_priority(1000))) const init_flag static_init_app{[] {
-    process_init_once();
-    app_startup_init_once();
-    return true;
-}()};
+// The second does the application set-up (after the process set-up it finds
+// done); the third finds both done.
+[[maybe_unused]] __attribute__((init_priority(1000))) const init_flag static_init_app{process_and_app_init()};
 [[maybe_unused]] __attribute__((init_priority(1000))) const init_flag static_init_full{process_and_app_init()};
 
 }  // namespace

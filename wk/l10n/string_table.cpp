@@ -1,5 +1,7 @@
 #include "wk/l10n/string_table.hpp"
 
+#include "wk/core/resource_bytes.hpp"
+
 namespace {
 
 // A string block: 16 entries, each a count unit and that many UTF-16 units.
@@ -15,12 +17,8 @@ unsigned position_of(std::uint32_t id) { return id % entries_per_block; }
 
 // The block's units; an empty block when it cannot be loaded.
 string_block load_block(HMODULE module, HRSRC resource) {
-    if (!resource) return {};
-    const HGLOBAL loaded = LoadResource(module, resource);
-    const void* data = loaded ? LockResource(loaded) : nullptr;
-    const DWORD bytes = SizeofResource(module, resource);
-    if (!data || bytes == 0) return {};
-    return {static_cast<const WCHAR*>(data), bytes / sizeof(WCHAR)};
+    const std::span<const std::byte> bytes = wk::resource_bytes(module, resource);
+    return {reinterpret_cast<const WCHAR*>(bytes.data()), bytes.size() / sizeof(WCHAR)};
 }
 
 // The offset of the count unit of the entry at the position, when that entry
@@ -93,7 +91,10 @@ wk::string_entry find_string_entry(wk::language_index language, std::uint32_t id
         }
     }
     // Language 0 leaves the choice of the block's language to the system.
-    if (!found) found = find_string_entry_in_language(module, block, position, MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL), &entry);
+    if (!found) {
+        found = find_string_entry_in_language(module, block, position, MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL),
+                                              &entry);
+    }
     if (!found || is_untranslated_marker(entry)) return {};
     return entry_at(entry);
 }

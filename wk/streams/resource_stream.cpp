@@ -1,5 +1,6 @@
 #include "wk/streams/resource_stream.hpp"
 
+#include "wk/core/resource_bytes.hpp"
 #include "wk/l10n/language.hpp"
 
 #include <windows.h>
@@ -18,16 +19,10 @@ imemstream open_resource_stream(const wchar_t* type, const wchar_t* name) noexce
             return {};
         module = program;
     }
-    const HGLOBAL loaded = LoadResource(module, resource);
-    if (!loaded)
+    const std::span<const std::byte> bytes = resource_bytes(module, resource);
+    if (bytes.empty())
         return {};
-    const DWORD size = SizeofResource(module, resource);
-    if (size == 0)
-        return {};
-    const void* bytes = LockResource(loaded);
-    if (!bytes)
-        return {};
-    return imemstream(static_cast<const char*>(bytes), size, std::ios_base::in);
+    return imemstream(reinterpret_cast<const char*>(bytes.data()), bytes.size(), std::ios_base::in);
 }
 
 }  // namespace wk

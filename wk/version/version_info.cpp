@@ -1,5 +1,6 @@
 #include "wk/version/version_info.hpp"
 
+#include "wk/core/resource_bytes.hpp"
 #include "wk/l10n/language.hpp"
 #include "wk/products/catalogue.hpp"
 
@@ -12,34 +13,12 @@ constexpr WORD utf16_code_page = 1200;
 constexpr language_index french = 0;
 constexpr language_index german = 2;
 
-struct resource_bytes {
-    const void* data = nullptr;
-    std::uint32_t size = 0;
-};
-
-resource_bytes locate_own_version_block() {
-    const HMODULE module = GetModuleHandleW(nullptr);
-    const HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(VS_VERSION_INFO), RT_VERSION);
-    if (found == nullptr) {
-        return {};
-    }
-    const HGLOBAL loaded = LoadResource(module, found);
-    if (loaded == nullptr) {
-        return {};
-    }
-    const DWORD size = SizeofResource(module, found);
-    if (size == 0) {
-        return {};
-    }
-    const void* data = LockResource(loaded);
-    if (data == nullptr) {
-        return {};
-    }
-    return {data, size};
-}
-
-const resource_bytes& own_version_block() {
-    static const resource_bytes block = locate_own_version_block();
+// Found once per process; empty when the program has no version resource.
+std::span<const std::byte> own_version_block() {
+    static const std::span<const std::byte> block = [] {
+        const HMODULE module = GetModuleHandleW(nullptr);
+        return resource_bytes(module, FindResourceW(module, MAKEINTRESOURCEW(VS_VERSION_INFO), RT_VERSION));
+    }();
     return block;
 }
 
@@ -70,8 +49,8 @@ bool in_family(product_code code, product_code family) {
 }  // namespace
 
 version_info::version_info() {
-    const resource_bytes& own = own_version_block();
-    load(own.data, own.size);
+    const std::span<const std::byte> own = own_version_block();
+    load(own.data(), static_cast<std::uint32_t>(own.size()));
 }
 
 void version_info::load(const void* version_block, std::uint32_t version_block_size) {
