@@ -1,5 +1,8 @@
 #include "wk/security/administrator.hpp"
 
+#include "tests/support/second_process.hpp"
+#include "tests/support/well_known_sid.hpp"
+
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -14,9 +17,8 @@ namespace {
 HANDLE restricted_token(TOKEN_TYPE type) {
     HANDLE process_token = nullptr;
     EXPECT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_ALL_ACCESS, &process_token));
-    std::vector<std::byte> admins(SECURITY_MAX_SID_SIZE);
-    DWORD size = static_cast<DWORD>(admins.size());
-    EXPECT_TRUE(CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, admins.data(), &size));
+    std::vector<std::byte> admins = wk_test::well_known_sid(WinBuiltinAdministratorsSid);
+    EXPECT_FALSE(admins.empty());
     SID_AND_ATTRIBUTES disable{admins.data(), 0};
     HANDLE restricted = nullptr;
     EXPECT_TRUE(CreateRestrictedToken(process_token, 0, 1, &disable, 0, nullptr, 0, nullptr, &restricted))
@@ -48,12 +50,9 @@ TEST(Administrator, DenyOnlyAdministratorsGroupIsNotMembership) {
 }
 
 // Runs the probe beside this program with the primary token given, and
-// returns its exit code.
+// returns its exit code, or STILL_ACTIVE when it did not end in time.
 DWORD run_probe_as(HANDLE token) {
-    wchar_t path[MAX_PATH];
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring probe(path);
-    probe.replace(probe.find_last_of(L'\\') + 1, std::wstring::npos, L"administrator_probe.exe");
+    const std::wstring probe = wk_test::program_beside(L"administrator_probe.exe");
     std::wstring command = L"\"" + probe + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
@@ -61,9 +60,12 @@ DWORD run_probe_as(HANDLE token) {
     EXPECT_TRUE(CreateProcessAsUserW(token, probe.c_str(), command.data(), nullptr, nullptr, FALSE, 0,
                                      nullptr, nullptr, &startup, &process))
         << GetLastError();
-    WaitForSingleObject(process.hProcess, INFINITE);
-    DWORD code = 0xFF;
-    GetExitCodeProcess(process.hProcess, &code);
+    DWORD code = STILL_ACTIVE;
+    if (WaitForSingleObject(process.hProcess, 10000) == WAIT_OBJECT_0) {
+        GetExitCodeProcess(process.hProcess, &code);
+    } else {
+        TerminateProcess(process.hProcess, code);
+    }
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return code;

@@ -3,10 +3,11 @@
 #include "wk/security/security_descriptor.hpp"
 #include "wk/security/sid.hpp"
 
+#include "tests/support/well_known_sid.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -20,15 +21,6 @@ HRESULT thrown_hresult(Call call) {
         return hr;
     }
     return S_OK;
-}
-
-// The system's own well-known SID, to compare the holders' SIDs with.
-std::vector<std::byte> well_known_sid(WELL_KNOWN_SID_TYPE type) {
-    std::vector<std::byte> buffer(SECURITY_MAX_SID_SIZE);
-    DWORD size = static_cast<DWORD>(buffer.size());
-    EXPECT_TRUE(CreateWellKnownSid(type, nullptr, buffer.data(), &size));
-    buffer.resize(size);
-    return buffer;
 }
 
 struct kind_case {
@@ -46,7 +38,8 @@ TEST(Sid, BuildsTheWellKnownGroups) {
     for (const kind_case& c : kinds) {
         const wk::sid sid(c.kind);
         ASSERT_NE(nullptr, sid.psid());
-        std::vector<std::byte> expected = well_known_sid(c.well_known);
+        std::vector<std::byte> expected = wk_test::well_known_sid(c.well_known);
+        ASSERT_FALSE(expected.empty());
         EXPECT_TRUE(EqualSid(sid.psid(), expected.data())) << static_cast<int>(c.kind);
         EXPECT_EQ(c.sid_length, wk::advapi32::get_length_sid(sid.psid()));
     }
@@ -77,7 +70,8 @@ TEST(Acl, HoldsOneAccessAllowedEntryOfExactSize) {
         EXPECT_EQ(ACCESS_ALLOWED_ACE_TYPE, ace->Header.AceType);
         EXPECT_EQ(0, ace->Header.AceFlags);
         EXPECT_EQ(c.mask, ace->Mask);
-        std::vector<std::byte> expected = well_known_sid(c.kind.well_known);
+        std::vector<std::byte> expected = wk_test::well_known_sid(c.kind.well_known);
+        ASSERT_FALSE(expected.empty());
         EXPECT_TRUE(EqualSid(&ace->SidStart, expected.data()));
         EXPECT_TRUE(IsValidAcl(pacl));
     }

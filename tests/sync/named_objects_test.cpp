@@ -2,6 +2,7 @@
 #include "wk/sync/named_objects.hpp"
 
 #include "tests/support/second_process.hpp"
+#include "tests/support/well_known_sid.hpp"
 
 #include <windows.h>
 #include <aclapi.h>
@@ -10,8 +11,10 @@
 
 #include <atomic>
 #include <bit>
+#include <cstddef>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -72,9 +75,8 @@ const object_case global_objects[] = {
 };
 
 TEST(GlobalObjects, GrantEveryoneFullAccessThroughAHandleThatIsNotInherited) {
-    PSID everyone = nullptr;
-    SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
-    ASSERT_TRUE(AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone));
+    std::vector<std::byte> everyone = wk_test::well_known_sid(WinWorldSid);
+    ASSERT_FALSE(everyone.empty());
     for (const object_case& c : global_objects) {
         SCOPED_TRACE(c.kind);
         const std::wstring name = unique_name(c.kind);
@@ -93,7 +95,7 @@ TEST(GlobalObjects, GrantEveryoneFullAccessThroughAHandleThatIsNotInherited) {
         ASSERT_TRUE(GetAce(dacl, 0, reinterpret_cast<void**>(&ace)));
         EXPECT_EQ(ACCESS_ALLOWED_ACE_TYPE, ace->Header.AceType);
         EXPECT_EQ(c.access_mask, ace->Mask);
-        EXPECT_TRUE(EqualSid(&ace->SidStart, everyone));
+        EXPECT_TRUE(EqualSid(&ace->SidStart, everyone.data()));
         LocalFree(descriptor);
 
         DWORD flags = HANDLE_FLAG_INHERIT;
@@ -101,7 +103,6 @@ TEST(GlobalObjects, GrantEveryoneFullAccessThroughAHandleThatIsNotInherited) {
         EXPECT_EQ(0u, flags & HANDLE_FLAG_INHERIT);
         CloseHandle(object);
     }
-    FreeSid(everyone);
 }
 
 TEST(GlobalObjects, OpeningAnExistingObjectLeavesAlreadyExistsAfterTheCall) {

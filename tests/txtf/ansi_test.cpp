@@ -87,15 +87,10 @@ TEST(AnsiDecode, DoubleByteLeadWaitsForItsTrailByte) {
     if (GetACP() != 932)
         GTEST_SKIP() << "needs a double-byte code page";
     const facet_t facet(mode_t{}, std::locale::classic(), 1);
-    const std::string data = bytes("61 82");
-    std::mbstate_t state{};
-    wchar_t out[4];
-    const char* from_next = nullptr;
-    wchar_t* to_next = nullptr;
-    EXPECT_EQ(std::codecvt_base::partial,
-              facet.in(state, data.data(), data.data() + 2, from_next, out, out + 4, to_next));
-    EXPECT_EQ(data.data() + 1, from_next);
-    EXPECT_EQ(L"a", std::wstring(out, to_next));
+    const auto call = txtf_test::in_once(facet, bytes("61 82"), 4);
+    EXPECT_EQ(std::codecvt_base::partial, call.result);
+    EXPECT_EQ(1, call.consumed);
+    EXPECT_EQ(L"a", call.produced);
 }
 
 TEST(AnsiEncode, MissingCharactersBecomeQuestionMarks) {
@@ -126,15 +121,10 @@ TEST(AnsiEncode, DoubleByteCharacterWaitsForRoomForBothBytes) {
     if (GetACP() != 932)
         GTEST_SKIP() << "needs a double-byte code page";
     const facet_t facet(encoding_ansi, std::locale::classic(), 1);
-    const std::wstring text = L"a\u3042";
-    std::mbstate_t state{};
-    char out[2];
-    const wchar_t* from_next = nullptr;
-    char* to_next = nullptr;
-    EXPECT_EQ(std::codecvt_base::partial,
-              facet.out(state, text.data(), text.data() + 2, from_next, out, out + 2, to_next));
-    EXPECT_EQ(text.data() + 1, from_next);
-    EXPECT_EQ("61", hex(std::string(out, to_next)));
+    const auto call = txtf_test::out_once(facet, L"a\u3042", 2);
+    EXPECT_EQ(std::codecvt_base::partial, call.result);
+    EXPECT_EQ(1, call.consumed);
+    EXPECT_EQ("61", hex(call.produced));
 }
 
 using AnsiStream = txtf_test::FileTest;

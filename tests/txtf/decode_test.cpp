@@ -12,24 +12,11 @@ using namespace wk::txtf;
 using wk::txtf::mode_t;  // not the C runtime's mode_t
 using namespace std::string_literals;
 using txtf_test::bytes;
-using txtf_test::decode_in_steps;
+using txtf_test::decode_case;
 using txtf_test::facet_t;
 using txtf_test::units;
 
-conv_state_t state_of(const std::mbstate_t& state) {
-    return conv_state_t::load(state);
-}
-
 // Input whose reading does not depend on the ANSI code page.
-struct decode_case {
-    const char* name;
-    mode_t mode;
-    const char* hex;
-    std::wstring text;
-    detected_t detected;
-    newline_seen_t newline;
-};
-
 const decode_case decode_cases[] = {
     {"empty file", mode_t{}, "", L"", detected_t::unknown, newline_seen_t::none},
     {"UTF-8 mark", mode_t{}, "EF BB BF 61 62", L"ab", detected_t::utf8, newline_seen_t::none},
@@ -112,14 +99,7 @@ TEST(DecodeTable, EveryWayOfFeedingGivesTheSameUnits) {
     for (const decode_case& c : decode_cases) {
         const facet_t facet(c.mode, std::locale::classic(), 1);
         for (const auto& feed : feeds) {
-            SCOPED_TRACE(::testing::Message() << c.name << ", room " << feed.out_room << ", step " << feed.in_step);
-            const auto decoded = decode_in_steps(facet, bytes(c.hex), feed.out_room, feed.in_step);
-            EXPECT_EQ(units(c.text), units(decoded.text));
-            EXPECT_EQ(0u, decoded.left_over);
-            const conv_state_t state = state_of(decoded.state);
-            EXPECT_EQ(c.detected, state.detected());
-            EXPECT_EQ(c.newline, state.newline_seen());
-            EXPECT_EQ(0u, state.pending_count());
+            txtf_test::expect_decodes(facet, c, feed.out_room, feed.in_step);
         }
     }
 }
@@ -129,7 +109,7 @@ TEST(DecodeTable, EveryWayOfFeedingGivesTheSameUnits) {
 TEST(DecodeWaits, IncompleteInputAsksForMore) {
     struct {
         const char* hex;
-        std::size_t consumed;
+        std::ptrdiff_t consumed;
         std::wstring text;
         std::uint32_t state;
     } const cases[] = {
@@ -149,16 +129,11 @@ TEST(DecodeWaits, IncompleteInputAsksForMore) {
     const facet_t facet(mode_t{}, std::locale::classic(), 1);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.hex);
-        const std::string data = bytes(c.hex);
-        std::mbstate_t state{};
-        wchar_t out[8];
-        const char* from_next = nullptr;
-        wchar_t* to_next = nullptr;
-        EXPECT_EQ(std::codecvt_base::partial,
-                  facet.in(state, data.data(), data.data() + data.size(), from_next, out, out + 8, to_next));
-        EXPECT_EQ(c.consumed, static_cast<std::size_t>(from_next - data.data()));
-        EXPECT_EQ(units(c.text), units(std::wstring(out, to_next)));
-        EXPECT_EQ(c.state, txtf_test::state_word(state));
+        const auto call = txtf_test::in_once(facet, bytes(c.hex), 8);
+        EXPECT_EQ(std::codecvt_base::partial, call.result);
+        EXPECT_EQ(c.consumed, call.consumed);
+        EXPECT_EQ(units(c.text), units(call.produced));
+        EXPECT_EQ(c.state, call.state);
     }
 }
 

@@ -76,7 +76,7 @@ TEST(EncodePartial, CharacterThatDoesNotFitWaitsWhole) {
         mode_t mode;
         std::wstring text;
         std::size_t room;
-        std::size_t consumed;
+        std::ptrdiff_t consumed;
         const char* hex;
         std::uint32_t state_after;
     } const cases[] = {
@@ -89,16 +89,11 @@ TEST(EncodePartial, CharacterThatDoesNotFitWaitsWhole) {
     };
     for (const auto& c : cases) {
         const facet_t facet(c.mode, std::locale::classic(), 1);
-        std::mbstate_t state{};
-        std::string out(c.room, '\0');
-        const wchar_t* from_next = nullptr;
-        char* to_next = nullptr;
-        EXPECT_EQ(std::codecvt_base::partial, facet.out(state, c.text.data(), c.text.data() + c.text.size(),
-                                                        from_next, out.data(), out.data() + out.size(), to_next))
-            << c.name;
-        EXPECT_EQ(c.consumed, static_cast<std::size_t>(from_next - c.text.data())) << c.name;
-        EXPECT_EQ(c.hex, hex(std::string(out.data(), to_next))) << c.name;
-        EXPECT_EQ(c.state_after, state_word(state)) << std::hex << c.name;
+        const auto call = txtf_test::out_once(facet, c.text, c.room);
+        EXPECT_EQ(std::codecvt_base::partial, call.result) << c.name;
+        EXPECT_EQ(c.consumed, call.consumed) << c.name;
+        EXPECT_EQ(c.hex, hex(call.produced)) << c.name;
+        EXPECT_EQ(c.state_after, call.state) << std::hex << c.name;
     }
 }
 

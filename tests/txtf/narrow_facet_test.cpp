@@ -75,15 +75,7 @@ std::locale with_odd_code_page(int max_length) {
 }
 
 TEST(NarrowFacet, TheCodePageReadsTheBytesItHas) {
-    const std::wstring lone_high(1, static_cast<wchar_t>(0xD800));
-    struct {
-        const char* name;
-        mode_t mode;
-        const char* hex;
-        std::wstring text;
-        detected_t detected;
-        newline_seen_t newline;
-    } const cases[] = {
+    const txtf_test::decode_case cases[] = {
         // An ASCII byte that the code page reads otherwise fixes it.
         {"ASCII read otherwise", mode_t{}, "61 5C 62", L"a\u00A5b", detected_t::ansi, newline_seen_t::none},
         // An ASCII byte that the code page lacks fixes UTF-8.
@@ -104,13 +96,7 @@ TEST(NarrowFacet, TheCodePageReadsTheBytesItHas) {
         const facet_t facet(c.mode, locale, 1);
         for (std::size_t room : {1u, 64u}) {
             for (std::size_t step : {1u, 64u}) {
-                SCOPED_TRACE(::testing::Message() << c.name << ", room " << room << ", step " << step);
-                const auto decoded = txtf_test::decode_in_steps(facet, bytes(c.hex), room, step);
-                EXPECT_EQ(units(c.text), units(decoded.text));
-                EXPECT_EQ(0u, decoded.left_over);
-                const conv_state_t state = conv_state_t::load(decoded.state);
-                EXPECT_EQ(c.detected, state.detected());
-                EXPECT_EQ(c.newline, state.newline_seen());
+                txtf_test::expect_decodes(facet, c, room, step);
             }
         }
     }

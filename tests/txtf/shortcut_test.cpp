@@ -21,12 +21,7 @@ using txtf_test::facet_t;
 using txtf_test::hex;
 using txtf_test::units;
 
-struct call_result {
-    std::codecvt_base::result result;
-    std::ptrdiff_t consumed;
-    std::wstring text;
-    std::uint32_t state;
-};
+using call_result = txtf_test::call_result<std::wstring>;
 
 // The decoding loop, one character at a time and nothing else.
 call_result plain_in(mode_t mode, const inner_codecvt& inner, std::uint32_t word, const std::string& data,
@@ -59,17 +54,6 @@ call_result plain_in(mode_t mode, const inner_codecvt& inner, std::uint32_t word
     }
     return {from == from_end ? std::codecvt_base::ok : std::codecvt_base::partial, from - data.data(),
             std::wstring(out.data(), to), state.word()};
-}
-
-call_result facet_in(const facet_t& facet, std::uint32_t word, const std::string& data, std::size_t room) {
-    std::mbstate_t state{};
-    conv_state_t(word).store(state);
-    std::vector<wchar_t> out(room);
-    const char* from_next = nullptr;
-    wchar_t* to_next = nullptr;
-    const auto result =
-        facet.in(state, data.data(), data.data() + data.size(), from_next, out.data(), out.data() + room, to_next);
-    return {result, from_next - data.data(), std::wstring(out.data(), to_next), txtf_test::state_word(state)};
 }
 
 // Pieces that meet every branch of both shortcuts and their edges.
@@ -119,14 +103,14 @@ TEST(DecodeShortcuts, EveryCallMatchesThePlainLoop) {
             offered += data.substr(fed, take);
             fed += take;
             const call_result expected = plain_in(mode, inner, word, offered, room);
-            const call_result actual = facet_in(facet, word, offered, room);
+            const call_result actual = txtf_test::in_once(facet, offered, room, word);
             ASSERT_EQ(expected.result, actual.result) << hex(data) << " mode " << std::hex << mode;
             ASSERT_EQ(expected.consumed, actual.consumed) << hex(offered) << " mode " << std::hex << mode;
-            ASSERT_EQ(units(expected.text), units(actual.text)) << hex(offered) << " mode " << std::hex << mode;
+            ASSERT_EQ(units(expected.produced), units(actual.produced)) << hex(offered) << " mode " << std::hex << mode;
             ASSERT_EQ(expected.state, actual.state) << hex(offered) << " mode " << std::hex << mode;
             word = actual.state;
             offered.erase(0, static_cast<std::size_t>(actual.consumed));
-            if (fed == data.size() && actual.consumed == 0 && actual.text.empty())
+            if (fed == data.size() && actual.consumed == 0 && actual.produced.empty())
                 break;
         }
     }

@@ -1,5 +1,7 @@
 #include "support.hpp"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <vector>
 
@@ -48,6 +50,32 @@ std::uint32_t state_word(const std::mbstate_t& state) {
     return word;
 }
 
+call_result<std::wstring> in_once(const facet_t& facet, std::string_view data, std::size_t out_room,
+                                  std::uint32_t state) {
+    std::mbstate_t mbstate{};
+    wk::txtf::conv_state_t(state).store(mbstate);
+    std::wstring out(out_room, L'\0');
+    const char* from_next = nullptr;
+    wchar_t* to_next = nullptr;
+    const auto result = facet.in(mbstate, data.data(), data.data() + data.size(), from_next, out.data(),
+                                 out.data() + out.size(), to_next);
+    out.resize(static_cast<std::size_t>(to_next - out.data()));
+    return {result, from_next - data.data(), out, state_word(mbstate)};
+}
+
+call_result<std::string> out_once(const facet_t& facet, std::wstring_view text, std::size_t out_room,
+                                  std::uint32_t state) {
+    std::mbstate_t mbstate{};
+    wk::txtf::conv_state_t(state).store(mbstate);
+    std::string out(out_room, '\0');
+    const wchar_t* from_next = nullptr;
+    char* to_next = nullptr;
+    const auto result = facet.out(mbstate, text.data(), text.data() + text.size(), from_next, out.data(),
+                                  out.data() + out.size(), to_next);
+    out.resize(static_cast<std::size_t>(to_next - out.data()));
+    return {result, from_next - text.data(), out, state_word(mbstate)};
+}
+
 decoded_text decode_in_steps(const facet_t& facet, std::string_view data, std::size_t out_room,
                              std::size_t in_step, std::mbstate_t state) {
     decoded_text result{{}, state, 0};
@@ -70,6 +98,17 @@ decoded_text decode_in_steps(const facet_t& facet, std::string_view data, std::s
     }
     result.left_over = offered.size();
     return result;
+}
+
+void expect_decodes(const facet_t& facet, const decode_case& c, std::size_t out_room, std::size_t in_step) {
+    SCOPED_TRACE(::testing::Message() << c.name << ", room " << out_room << ", step " << in_step);
+    const decoded_text decoded = decode_in_steps(facet, bytes(c.hex), out_room, in_step);
+    EXPECT_EQ(units(c.text), units(decoded.text));
+    EXPECT_EQ(0u, decoded.left_over);
+    const auto state = wk::txtf::conv_state_t::load(decoded.state);
+    EXPECT_EQ(c.detected, state.detected());
+    EXPECT_EQ(c.newline, state.newline_seen());
+    EXPECT_EQ(0u, state.pending_count());
 }
 
 encoded_bytes encode(const facet_t& facet, std::wstring_view text, std::mbstate_t state) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cwchar>
+#include <locale>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,24 @@ std::string units(std::wstring_view text);
 
 std::uint32_t state_word(const std::mbstate_t& state);
 
+// What one in() or out() call made of everything it was offered.
+template <class Produced>
+struct call_result {
+    std::codecvt_base::result result;
+    std::ptrdiff_t consumed;
+    Produced produced;
+    std::uint32_t state;
+};
+
+// One in() call over all of data, from the state word, into room for
+// out_room units.
+call_result<std::wstring> in_once(const facet_t& facet, std::string_view data, std::size_t out_room,
+                                  std::uint32_t state = 0);
+// One out() call over all of text, from the state word, into room for
+// out_room bytes.
+call_result<std::string> out_once(const facet_t& facet, std::wstring_view text, std::size_t out_room,
+                                  std::uint32_t state = 0);
+
 struct decoded_text {
     std::wstring text;
     std::mbstate_t state;
@@ -35,6 +54,21 @@ struct decoded_text {
 // makes no progress.
 decoded_text decode_in_steps(const facet_t& facet, std::string_view data, std::size_t out_room,
                              std::size_t in_step, std::mbstate_t state = {});
+
+// Bytes of a file and what the facet makes of them once they are all read.
+struct decode_case {
+    const char* name;
+    wk::txtf::mode_t mode;
+    const char* hex;
+    std::wstring text;
+    wk::txtf::detected_t detected;
+    wk::txtf::newline_seen_t newline;
+};
+
+// Decodes the case's bytes with decode_in_steps and checks that every byte
+// was taken, with the case's text, detected encoding and line ends, and
+// nothing pending.
+void expect_decodes(const facet_t& facet, const decode_case& c, std::size_t out_room, std::size_t in_step);
 
 struct encoded_bytes {
     std::string data;

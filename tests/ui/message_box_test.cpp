@@ -4,12 +4,12 @@
 
 #include "tests/support/message_box_watch.hpp"
 #include "tests/support/second_process.hpp"
+#include "tests/support/window_class.hpp"
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -234,13 +234,7 @@ LRESULT CALLBACK recording_proc(HWND window, UINT message, WPARAM wparam, LPARAM
 
 class MessageBoxOwner : public MessageBoxTest {
 protected:
-    static void SetUpTestSuite() {
-        WNDCLASSW window_class{};
-        window_class.lpfnWndProc = recording_proc;
-        window_class.hInstance = GetModuleHandleW(nullptr);
-        window_class.lpszClassName = L"WkMessageBoxOwner";
-        RegisterClassW(&window_class);
-    }
+    static void SetUpTestSuite() { ASSERT_TRUE(wk_test::register_window_class(L"WkMessageBoxOwner", recording_proc)); }
 
     void SetUp() override { events.clear(); }
 
@@ -259,8 +253,20 @@ protected:
         return window;
     }
 
-    static void record_modal_changes() {
-        wk::ui_hooks::get().modal_changed = [](bool closed) { events.push_back(closed ? L"closed" : L"opening"); };
+    // A window left disabled, as the modal loop of a caller leaves its window.
+    HWND disabled_window(const wchar_t* name) {
+        HWND window = make_window(name);
+        EnableWindow(window, FALSE);
+        return window;
+    }
+
+    // The owner hook answers the two windows, and modal changes are recorded
+    // from here on.
+    static void hook_owner(HWND owner, HWND reenabled) {
+        wk::ui_hooks& hooks = wk::ui_hooks::get();
+        hooks.owner = [=] { return std::pair{owner, reenabled}; };
+        hooks.modal_changed = [](bool closed) { events.push_back(closed ? L"closed" : L"opening"); };
+        events.clear();
     }
 
 private:
@@ -268,13 +274,9 @@ private:
 };
 
 TEST_F(MessageBoxOwner, HookedOwnerIsEnabledBeforeAndTheOtherWindowAfter) {
-    HWND first = make_window(L"first");
-    HWND second = make_window(L"second");
-    EnableWindow(first, FALSE);
-    EnableWindow(second, FALSE);
-    record_modal_changes();
-    wk::ui_hooks::get().owner = [&] { return std::pair{first, second}; };
-    events.clear();
+    HWND first = disabled_window(L"first");
+    HWND second = disabled_window(L"second");
+    hook_owner(first, second);
 
     const shown_box box = show(L"two windows", L"Owner", MB_OK, IDOK);
     EXPECT_EQ(first, box.seen.owner);
@@ -285,11 +287,8 @@ TEST_F(MessageBoxOwner, HookedOwnerIsEnabledBeforeAndTheOtherWindowAfter) {
 }
 
 TEST_F(MessageBoxOwner, HookedOwnerThatIsAlsoReenabledIsEnabledOnlyAfter) {
-    HWND window = make_window(L"window");
-    EnableWindow(window, FALSE);
-    record_modal_changes();
-    wk::ui_hooks::get().owner = [&] { return std::pair{window, window}; };
-    events.clear();
+    HWND window = disabled_window(L"window");
+    hook_owner(window, window);
 
     const shown_box box = show(L"one window", L"Owner", MB_OK, IDOK);
     EXPECT_EQ(window, box.seen.owner);
@@ -298,15 +297,10 @@ TEST_F(MessageBoxOwner, HookedOwnerThatIsAlsoReenabledIsEnabledOnlyAfter) {
 }
 
 TEST_F(MessageBoxOwner, FailingHookStillEndsTheModalScope) {
-    HWND first = make_window(L"first");
-    HWND second = make_window(L"second");
-    EnableWindow(first, FALSE);
-    EnableWindow(second, FALSE);
-    record_modal_changes();
-    wk::ui_hooks& hooks = wk::ui_hooks::get();
-    hooks.owner = [&] { return std::pair{first, second}; };
-    hooks.caption = []() -> std::wstring { throw std::runtime_error("no caption"); };
-    events.clear();
+    HWND first = disabled_window(L"first");
+    HWND second = disabled_window(L"second");
+    hook_owner(first, second);
+    wk::ui_hooks::get().caption = []() -> std::wstring { throw std::runtime_error("no caption"); };
 
     EXPECT_THROW(wk::message_box(L"never shown", nullptr, MB_OK), std::runtime_error);
     const std::vector<std::wstring> expected{L"opening", L"first enabled", L"second enabled", L"closed"};

@@ -1,5 +1,7 @@
 #include "wk/ui/window_placement.hpp"
 
+#include "tests/support/window_class.hpp"
+
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -29,13 +31,7 @@ LRESULT CALLBACK recording_proc(HWND window, UINT message, WPARAM wparam, LPARAM
 
 class WindowPlacement : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        WNDCLASSW window_class{};
-        window_class.lpfnWndProc = recording_proc;
-        window_class.hInstance = GetModuleHandleW(nullptr);
-        window_class.lpszClassName = L"WkPlacementTest";
-        RegisterClassW(&window_class);
-    }
+    static void SetUpTestSuite() { ASSERT_TRUE(wk_test::register_window_class(L"WkPlacementTest", recording_proc)); }
 
     void TearDown() override {
         for (HWND window : windows_) {
