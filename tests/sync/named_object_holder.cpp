@@ -7,25 +7,11 @@
 // READY_EVENT is set once the object is held; exit code 0 on success.
 #include "wk/sync/named_objects.hpp"
 
+#include "tests/support/second_process.hpp"
+
 #include <windows.h>
 
 #include <string_view>
-
-namespace {
-
-void signal(const wchar_t* name) {
-    HANDLE event = OpenEventW(EVENT_MODIFY_STATE, FALSE, name);
-    SetEvent(event);
-    CloseHandle(event);
-}
-
-void wait_for(const wchar_t* name) {
-    HANDLE event = OpenEventW(SYNCHRONIZE, FALSE, name);
-    WaitForSingleObject(event, INFINITE);
-    CloseHandle(event);
-}
-
-}  // namespace
 
 int wmain(int argc, wchar_t** argv) {
     if (argc != 5) {
@@ -37,16 +23,14 @@ int wmain(int argc, wchar_t** argv) {
         if (!semaphore.add_unit()) {
             return 2;
         }
-        signal(argv[3]);
-        wait_for(argv[4]);
+        wk_test::signal_ready_and_wait_for_quit(argv[3], argv[4]);
         return 0;
     }
     wk::named_mutex mutex(argv[2], false, true);
     if (!mutex.try_lock()) {
         return 2;
     }
-    signal(argv[3]);
-    wait_for(argv[4]);
+    wk_test::signal_ready_and_wait_for_quit(argv[3], argv[4]);
     if (mode == L"abandon-mutex") {
         TerminateProcess(GetCurrentProcess(), 0);
     }

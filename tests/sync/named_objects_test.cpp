@@ -2,6 +2,7 @@
 #include "wk/sync/named_objects.hpp"
 
 #include "tests/support/second_process.hpp"
+#include "tests/support/semaphores.hpp"
 #include "tests/support/well_known_sid.hpp"
 
 #include <windows.h>
@@ -24,14 +25,6 @@ std::wstring unique_name(const wchar_t* what) {
            std::to_wstring(++serial);
 }
 
-// The count of a semaphore without changing it.
-LONG semaphore_count(HANDLE semaphore) {
-    LONG previous = -1;
-    EXPECT_TRUE(ReleaseSemaphore(semaphore, 1, &previous));
-    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(semaphore, 0));
-    return previous;
-}
-
 // The maximum count of a semaphore, which only ntdll tells.
 LONG semaphore_maximum(HANDLE semaphore) {
     struct {
@@ -46,10 +39,6 @@ LONG semaphore_maximum(HANDLE semaphore) {
     EXPECT_EQ(0, query(semaphore, semaphore_basic_information, &basic_information, sizeof(basic_information),
                        nullptr));
     return basic_information.maximum;
-}
-
-HANDLE open_global_semaphore(const std::wstring& name) {
-    return OpenSemaphoreW(SEMAPHORE_ALL_ACCESS, FALSE, (L"Global\\" + name).c_str());
 }
 
 // named_object_holder run as a second process that holds an object until it
@@ -207,7 +196,7 @@ TEST(NamedSemaphore, ProbeCountsTheUnitsOfEveryRunningProgram) {
         EXPECT_EQ(0u, holder.quit());
     }
     EXPECT_EQ(1, semaphore.probe_count());
-    EXPECT_EQ(1, semaphore_count(semaphore.handle())) << "the probe leaves the count as it was";
+    EXPECT_EQ(1, wk_test::semaphore_count(semaphore.handle())) << "the probe leaves the count as it was";
 }
 
 TEST(NamedSemaphore, ProbeOfAFullOrMissingSemaphoreIsZero) {
@@ -237,7 +226,7 @@ TEST(NamedSemaphore, DestructionGivesBackAllItsUnitsOrNone) {
         HANDLE observer = nullptr;
         {
             wk::named_semaphore semaphore(name.c_str(), 0, 10);
-            observer = open_global_semaphore(name);
+            observer = wk_test::open_global_semaphore(name);
             ASSERT_NE(nullptr, observer);
             for (int i = 0; i < c.added; ++i) {
                 ASSERT_TRUE(semaphore.add_unit());
@@ -246,7 +235,7 @@ TEST(NamedSemaphore, DestructionGivesBackAllItsUnitsOrNone) {
                 ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(observer, 0));
             }
         }
-        EXPECT_EQ(c.count_after, semaphore_count(observer)) << c.added << " units, count "
+        EXPECT_EQ(c.count_after, wk_test::semaphore_count(observer)) << c.added << " units, count "
                                                             << c.added - c.taken_by_others;
         CloseHandle(observer);
     }
@@ -257,12 +246,12 @@ TEST(NamedSemaphore, UnitTakenFromTheCountIsGivenBack) {
     HANDLE observer = nullptr;
     {
         wk::named_semaphore semaphore(name.c_str(), 2, 10);
-        observer = open_global_semaphore(name);
+        observer = wk_test::open_global_semaphore(name);
         ASSERT_TRUE(semaphore.take_unit());
         EXPECT_EQ(-1, semaphore.units());
-        EXPECT_EQ(1, semaphore_count(observer));
+        EXPECT_EQ(1, wk_test::semaphore_count(observer));
     }
-    EXPECT_EQ(2, semaphore_count(observer));
+    EXPECT_EQ(2, wk_test::semaphore_count(observer));
     CloseHandle(observer);
 }
 
@@ -273,9 +262,9 @@ TEST(InstanceSemaphore, IsNamedAfterTheApplicationIdAndHoldsThisProcesssUnit) {
     wk::named_semaphore& semaphore = wk::instance_semaphore();
     EXPECT_EQ(&semaphore, &wk::instance_semaphore());
     EXPECT_EQ(1, semaphore.units());
-    HANDLE observer = open_global_semaphore(id + L".{a3526b56-ca7c-4e16-8a26-da7758a378fd}");
+    HANDLE observer = wk_test::open_global_semaphore(id + L".{a3526b56-ca7c-4e16-8a26-da7758a378fd}");
     ASSERT_NE(nullptr, observer);
-    EXPECT_EQ(1, semaphore_count(observer));
+    EXPECT_EQ(1, wk_test::semaphore_count(observer));
     EXPECT_EQ(0x7FFFFFFF, semaphore_maximum(observer));
     CloseHandle(observer);
     EXPECT_EQ(1, semaphore.probe_count());
