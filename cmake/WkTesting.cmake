@@ -1,8 +1,8 @@
-# Test programs: 32-bit Windows executables run by ctest under Wine.
+# Test programs: Windows executables of the build's target, run by ctest under Wine.
 # Every test executable and helper program lands in one folder, so that a test
 # finds the second programs it starts beside its own file.
 
-set(WK_TEST_BIN_DIR "${CMAKE_BINARY_DIR}/bin")
+set(WK_TEST_BIN_DIR "${WK_BIN_DIR}")
 
 set(GTEST_HAS_ABSL OFF CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)

@@ -16,8 +16,14 @@ class RegKeyTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_NE(nullptr, scratch_.get()); }
 
+    // Stores exactly the bytes given. RegSetValueExW (on Windows as under
+    // Wine) looks at the unit right after a string's counted bytes and counts
+    // it too when it is a NUL that the caller "forgot"; a guard that is no NUL
+    // keeps whatever lies after the caller's bytes from deciding that.
     void set_bytes(const wchar_t* name, DWORD type, const std::vector<BYTE>& bytes) {
-        ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(scratch_.get(), name, 0, type, bytes.empty() ? nullptr : bytes.data(),
+        std::vector<BYTE> guarded(bytes);
+        guarded.insert(guarded.end(), {0xFF, 0xFF});
+        ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(scratch_.get(), name, 0, type, bytes.empty() ? nullptr : guarded.data(),
                                                 static_cast<DWORD>(bytes.size())));
     }
 
