@@ -3,8 +3,9 @@
 //   uninstaller_standin MODE HELPER FILE LEVELS REPORT READY_EVENT QUIT_EVENT
 // It publishes a delete_request_t naming this process, FILE and LEVELS in a
 // file mapping of its own, creates the event "WkDelExeEvent", starts HELPER
-// (with its folder as current folder) with the mapping's name, and waits, at
-// most 20 seconds, until the event is set or the helper ends. MODE:
+// (with its folder as current folder) with the mapping's name, and waits
+// until the event is set or the helper ends, at most 8 seconds (less than
+// the test waits for this program to be ready). MODE:
 //   record        the record as the uninstaller writes it;
 //   missing       no mapping: the helper gets a name that nothing holds;
 //   unterminated  FILE fills the path field but its last unit, which is
@@ -110,7 +111,7 @@ int wmain(int argc, wchar_t** argv) {
         return 1;
     }
     const HANDLE either[] = {event, helper};
-    const bool event_set = WaitForMultipleObjects(2, either, FALSE, 20000) == WAIT_OBJECT_0;
+    const bool event_set = WaitForMultipleObjects(2, either, FALSE, 8000) == WAIT_OBJECT_0;
     if (mapping != nullptr) {
         CloseHandle(mapping);
     }
