@@ -124,47 +124,54 @@ private:
     // Bytes that matter to the decoder and to the grammar more often than
     // others.
     char some_byte() {
-        static const char telling[] = {'\0', '\r', '\n', '\xFF', '\xFE', '\xEF', '\xBB', '\xBF', '\xC3', '\xA9',
-                                       '\xE9', '\x80', '/',   ':',    '-',    ' ',    '0',    '1',    'x',    '\xED'};
+        static const char telling[] = {'\0',   '\r',   '\n',   '\xFF', '\xFE', '\xEF', '\xBB', '\xBF', '\xC3', '\xA9',
+                                       '\xE9', '\x80', '\xED', '/',    ':',    '-',    ' ',    '0',    '1',    'x'};
         return pick(2) == 0 ? telling[pick(std::size(telling))] : static_cast<char>(pick(256));
     }
 
+    enum class damage_kind { flip, insert, erase, cut, odd_mark, long_line, nuls };
+
     void damage_once(mutated_log& log) {
+        // Mostly small damages; the long lines, which take longest to read,
+        // less often.
+        using enum damage_kind;
+        static constexpr damage_kind mix[] = {flip,  flip, flip, insert,   insert, insert, erase,    erase,
+                                              erase, cut,  cut,  odd_mark, nuls,   nuls,   long_line};
         std::string& bytes = log.bytes;
         const std::size_t at = pick(bytes.size() + 1);
         std::size_t changed = at;
-        switch (pick(7)) {
-        case 0:  // flipped bits
+        switch (mix[pick(std::size(mix))]) {
+        case flip:
             if (at < bytes.size()) {
                 bytes[at] = static_cast<char>(bytes[at] ^ static_cast<char>(1 + pick(255)));
             }
             break;
-        case 1:  // inserted bytes
+        case insert:
             for (std::size_t n = 1 + pick(4); n > 0; --n) {
                 bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at), some_byte());
             }
             break;
-        case 2:  // deleted bytes
-            bytes.erase(std::min(at, bytes.size()), 1 + pick(4));
+        case erase:
+            bytes.erase(at, 1 + pick(4));
             break;
-        case 3:  // cut short
+        case cut:
             bytes.resize(at);
             break;
-        case 4:  // an odd byte-order mark, whole or in part, put first
-            bytes.insert(0, odd_mark());
+        case odd_mark:  // whole or in part, put first
+            bytes.insert(0, odd_mark_bytes());
             changed = 0;
             break;
-        case 5:  // a line of 100,000 characters
-            bytes.insert(at, long_line());
+        case long_line:
+            bytes.insert(at, long_line_bytes());
             break;
-        default:  // NULs
+        case nuls:
             bytes.insert(at, 1 + pick(8), '\0');
             break;
         }
         log.first_change = std::min(log.first_change, changed);
     }
 
-    std::string odd_mark() {
+    std::string odd_mark_bytes() {
         static const char* const marks[] = {"\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF", "\xEF\xBB", "\xFF", "\xFE",
                                             "\xEF"};
         switch (pick(3)) {
@@ -178,7 +185,7 @@ private:
     }
 
     // An item line in the log's own encoding, or plain bytes.
-    std::string long_line() {
+    std::string long_line_bytes() {
         const wchar_t fill = pick(2) == 0 ? L'a' : L'\u00E9';
         const std::wstring line = L"\r\n9:0100:0 -- C:\\" + std::wstring(100000, fill) + L"\r\n";
         std::string bytes;
@@ -240,16 +247,9 @@ private:
 };
 
 // What every item must be, whatever the file held.
-void expect_well_formed(const std::vector<log_item>& items) {
-    for (const log_item& item : items) {
-        EXPECT_GE(item.kind, 0);
-        EXPECT_LE(item.kind, 6);
-        EXPECT_GE(item.category, -1);
-        EXPECT_LE(item.category, 254);
-        if (item.kind >= 5) {
-            EXPECT_TRUE(item.path.empty());
-        }
-    }
+bool well_formed(const log_item& item) {
+    return item.kind >= 0 && item.kind <= 6 && item.category >= -1 && item.category <= 254 &&
+           (item.kind < 5 || item.path.empty());
 }
 
 TEST(InstallLogMutation, DamagedLogsGiveWellFormedItemsUpToTheDamage) {
@@ -281,15 +281,17 @@ TEST(InstallLogMutation, DamagedLogsGiveWellFormedItemsUpToTheDamage) {
         SCOPED_TRACE(::testing::Message() << "log " << index << " of seed " << seed << ", "
                                           << encodings[which].name << ", first change at byte "
                                           << damaged.first_change);
-        expect_well_formed(log.items);
-        // Item lines that end before the first change are read as before.
-        const auto intact = static_cast<std::size_t>(
-            std::upper_bound(original.item_ends.begin(), original.item_ends.end(), damaged.first_change) -
-            original.item_ends.begin());
         const std::vector<std::wstring> items = install_log_test::described(log.items);
-        ASSERT_GE(items.size(), intact);
-        ASSERT_TRUE(std::equal(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(intact),
-                               original_items[which].begin()));
+        const auto bad = std::find_if_not(log.items.begin(), log.items.end(), well_formed);
+        ASSERT_TRUE(bad == log.items.end()) << "ill-formed item (kind category path): "
+                                            << items[static_cast<std::size_t>(bad - log.items.begin())];
+        // Item lines that end before the first change are read as before.
+        const auto intact =
+            std::upper_bound(original.item_ends.begin(), original.item_ends.end(), damaged.first_change) -
+            original.item_ends.begin();
+        ASSERT_GE(std::ssize(items), intact);
+        ASSERT_EQ(std::vector(original_items[which].begin(), original_items[which].begin() + intact),
+                  std::vector(items.begin(), items.begin() + intact));
     }
 }
 
