@@ -1,12 +1,12 @@
 #include "uninstaller/install_log.hpp"
 
+#include "uninstaller/line_fields.hpp"
 #include "uninstaller/white_space.hpp"
 #include "wk/txtf/stream.hpp"
 
 #include <cstddef>
 #include <cstdint>
 #include <exception>
-#include <ios>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -35,15 +35,14 @@ bool read_version(std::wstring_view text, unsigned& version) {
 // when the reading starts.
 class log_reader {
 public:
-    explicit log_reader(std::vector<log_item>& items)
-        : ctype_(std::use_facet<wide_ctype>(locale_)), items_(items) {}
+    explicit log_reader(std::vector<log_item>& items) : items_(items) {}
 
     // Takes the next non-empty line; false when it breaks the grammar, which
     // ends the reading.
     bool accept(std::wstring& line) {
         // Trailing white space goes; leading white space stays, so that "//"
         // counts only at the very start.
-        line.resize(trim_right(line, ctype_).size());
+        line.resize(space_.trim_right(line).size());
         const bool accepted = line.starts_with(L"//") ? accept_comment(line) : accept_item(line);
         ++index_;
         return accepted;
@@ -59,7 +58,7 @@ private:
         // The text after all the leading slashes and the white space after them.
         const std::size_t slashes = line.find_first_not_of(L'/');
         const std::wstring_view text =
-            slashes == std::wstring_view::npos ? std::wstring_view() : trim_left(line.substr(slashes), ctype_);
+            slashes == std::wstring_view::npos ? std::wstring_view() : space_.trim_left(line.substr(slashes));
         const std::wstring_view marker = header_markers[index_];
         const std::size_t found = text.find(marker);
         if (found == std::wstring_view::npos) {
@@ -72,28 +71,30 @@ private:
     }
 
     // Reads "number : code : flag -- text", each field as formatted input
-    // reads it, through one stream that every line is loaded into afresh.
-    bool accept_item(const std::wstring& line) {
+    // of a wide string stream reads it.
+    bool accept_item(std::wstring_view line) {
         if (version_ != supported_version) {
             return false;
         }
-        fields_.clear();
-        fields_.str(line);
+        fields_.load(line);
         std::int32_t number = -1;
         std::int32_t code = -1;
         wchar_t first_colon = 0;
         wchar_t second_colon = 0;
         wchar_t flag = 0;
-        std::wstring word;
-        fields_ >> std::dec >> number >> first_colon >> std::hex >> code >> second_colon >> flag >> word;
+        std::wstring_view word;
+        if (!(fields_.read_decimal(number) && fields_.read_char(first_colon) && fields_.read_hexadecimal(code) &&
+              fields_.read_char(second_colon) && fields_.read_char(flag) && fields_.read_word(word))) {
+            return false;
+        }
         const log_item_kind kind = code >> 8;
-        if (!fields_ || number < 0 || first_colon != L':' || second_colon != L':' || kind < 0 || kind > last_kind ||
+        if (number < 0 || first_colon != L':' || second_colon != L':' || kind < 0 || kind > last_kind ||
             (flag != L'0' && flag != L'1') || word != L"--") {
             return false;
         }
         // No position is left when "--" ended the line: there is no text.
-        const std::streamoff text_start = fields_.tellg();
-        if (text_start < 0) {
+        const std::size_t text_start = fields_.position();
+        if (text_start == std::wstring_view::npos) {
             return false;
         }
         log_item item;
@@ -101,15 +102,15 @@ private:
         const log_item_category category = code & 0xFF;
         item.category = category == unset_category ? -1 : category;
         if (kind < registry_key_kind) {
-            item.path = trim_left(std::wstring_view(line).substr(static_cast<std::size_t>(text_start)), ctype_);
+            item.path = space_.trim_left(line.substr(text_start));
         }
         items_.push_back(std::move(item));
         return true;
     }
 
     const std::locale locale_;
-    const wide_ctype& ctype_;
-    std::wistringstream fields_;
+    const white_space space_{locale_};
+    line_fields fields_{locale_, space_};
     std::vector<log_item>& items_;
     std::uint64_t index_ = 0;
     unsigned version_ = 0;

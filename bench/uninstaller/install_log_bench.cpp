@@ -22,7 +22,7 @@
 namespace {
 
 constexpr int item_count = 20000;
-constexpr int rounds = 7;  // alternating, the best of each counts
+constexpr int rounds = 11;  // alternating, the best of each counts
 constexpr wk::language_index english = 1;
 
 // A path of 60 to 120 characters: folders and a file name of words, some
