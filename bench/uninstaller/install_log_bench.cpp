@@ -83,7 +83,10 @@ double seconds_of(const std::function<void()>& work) {
     return elapsed.count();
 }
 
-void compare(const wchar_t* name, const char* title, const std::wstring& text, install_log_test::log_encoding encoding) {
+// Reads the text, stored in the encoding, both ways in alternating rounds
+// and prints the best time of each.
+void compare(const wchar_t* name, const char* title, const std::wstring& text,
+             install_log_test::log_encoding encoding) {
     std::string bytes;
     install_log_test::encode(text, encoding, bytes);
     const scratch_file file(name, bytes);

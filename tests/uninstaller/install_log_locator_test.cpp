@@ -123,7 +123,8 @@ protected:
         // of a value is refused.
         const wchar_t* const lock = c.lock == key_lock::key ? L"O:SYD:P(D;;KA;;;WD)" : L"O:SYD:P(A;;0x8;;;WD)";
         if (c.lock != key_lock::none) {
-            EXPECT_TRUE(wk_test::apply_security(entry.get(), lock, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION));
+            EXPECT_TRUE(
+                wk_test::apply_security(entry.get(), lock, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION));
         }
         const DWORD exit_code = run(probe, L"\"" + key_path + L"\" \"" + folder(current).native() + L"\"");
         if (c.lock != key_lock::none) {
