@@ -1,0 +1,81 @@
+// A stand-in for the product's executable, which the uninstall run starts to
+// unregister the product. Everything it does is chosen through environment
+// variables, which it inherits from the test, since the uninstaller fixes its
+// command line:
+//   WK_STAND_IN_RECORD     file to write what it saw into (UTF-16, one
+//                          name=value line each): command_line, mutex,
+//                          priority_class, startup_flags, show_window,
+//                          process_id
+//   WK_STAND_IN_MUTEX      name of the single-instance mutex: "free" when it
+//                          could take it (and released it again), "held"
+//                          when not, "missing" when it does not exist
+//   WK_STAND_IN_BROADCAST  when set, a registered message is sent to every
+//                          top-level window with SendMessage before it exits
+//   WK_STAND_IN_EXIT_CODE  its exit code, a signed decimal number (0 unset)
+// The record is complete before the broadcast, so that a test can read the
+// process id of a stand-in that hangs in it.
+#include "tests/uninstaller/stand_in_protocol.hpp"
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+std::wstring environment(const wchar_t* name) {
+    wchar_t value[1024] = {};
+    const DWORD length = GetEnvironmentVariableW(name, value, 1024);
+    return length > 0 && length < 1024 ? std::wstring(value, length) : std::wstring();
+}
+
+std::wstring mutex_state(const std::wstring& name) {
+    HANDLE mutex = OpenMutexW(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, name.c_str());
+    if (mutex == nullptr) {
+        return L"missing";
+    }
+    const DWORD result = WaitForSingleObject(mutex, 0);
+    const bool taken = result == WAIT_OBJECT_0 || result == WAIT_ABANDONED;
+    if (taken) {
+        ReleaseMutex(mutex);
+    }
+    CloseHandle(mutex);
+    return taken ? L"free" : L"held";
+}
+
+void write_record(const std::wstring& path) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    GetStartupInfoW(&startup);
+    std::wstring record;
+    const auto line = [&](const wchar_t* name, const std::wstring& value) {
+        record += name;
+        record += L'=';
+        record += value;
+        record += L'\n';
+    };
+    line(wk_test::stand_in::command_line, GetCommandLineW());
+    line(wk_test::stand_in::mutex, mutex_state(environment(wk_test::stand_in::mutex_variable)));
+    line(wk_test::stand_in::priority_class, std::to_wstring(GetPriorityClass(GetCurrentProcess())));
+    line(wk_test::stand_in::startup_flags, std::to_wstring(startup.dwFlags));
+    line(wk_test::stand_in::show_window, std::to_wstring(startup.wShowWindow));
+    line(wk_test::stand_in::process_id, std::to_wstring(GetCurrentProcessId()));
+    std::ofstream file(std::filesystem::path(path), std::ios::binary);
+    file.write(reinterpret_cast<const char*>(record.data()),
+               static_cast<std::streamsize>(record.size() * sizeof(wchar_t)));
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    const std::wstring record = environment(wk_test::stand_in::record_variable);
+    if (!record.empty()) {
+        write_record(record);
+    }
+    if (!environment(wk_test::stand_in::broadcast_variable).empty()) {
+        SendMessageW(HWND_BROADCAST, RegisterWindowMessageW(wk_test::stand_in::broadcast_message), 0, 0);
+    }
+    return static_cast<int>(std::wcstol(environment(wk_test::stand_in::exit_code_variable).c_str(), nullptr, 10));
+}

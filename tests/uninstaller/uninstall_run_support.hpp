@@ -1,0 +1,174 @@
+#pragma once
+// Scaffolding of the uninstall-run tests: the application object as the
+// prepare step leaves it, the product's keys in a redirected
+// HKEY_LOCAL_MACHINE, the stand-in product, and looks at files and keys.
+
+#include "uninstaller/uninstall_app.hpp"
+#include "wk/core/application_id.hpp"
+
+#include "tests/support/program_beside.hpp"
+#include "tests/support/scratch_key.hpp"
+#include "tests/uninstaller/stand_in_protocol.hpp"
+
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <thread>
+
+namespace wk_test {
+
+inline bool entry_exists(const std::filesystem::path& path) {
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// A file with some content and the given attributes; false when it could
+// not be made.
+inline bool make_file(const std::filesystem::path& path, DWORD attributes = FILE_ATTRIBUTE_NORMAL) {
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, attributes, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    DWORD written = 0;
+    const bool ok = WriteFile(file, "installed", 9, &written, nullptr) != FALSE;
+    CloseHandle(file);
+    return ok;
+}
+
+inline bool key_exists(HKEY root, const std::wstring& subkey) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(root, subkey.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+        return false;
+    }
+    RegCloseKey(key);
+    return true;
+}
+
+// An application id of this process's own, set on the first call, so that
+// the tests running in parallel each have their own single-instance mutex.
+inline const std::wstring& test_application_id() {
+    if (wk::application_id().empty()) {
+        wk::application_id() = L"WkUninstallRunTest." + std::to_wstring(GetCurrentProcessId());
+    }
+    return wk::application_id();
+}
+
+// The application object as the prepare step leaves it: its single-instance
+// mutex is owned.
+class prepared_app {
+    // Before the application object opens the mutex, which is named after it.
+    const bool named_ = !test_application_id().empty();
+
+public:
+    prepared_app() { app.instance_mutex.try_lock(); }
+
+    // The mutex's full name, as another program opens it.
+    static std::wstring mutex_name() { return L"Global\\" + wk::make_instance_mutex_name(test_application_id()); }
+
+    // Whether another thread could take the mutex now (and gave it back).
+    static bool mutex_free_for_others() {
+        bool free = false;
+        std::thread other([&] {
+            const HANDLE mutex = OpenMutexW(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, mutex_name().c_str());
+            const DWORD result = WaitForSingleObject(mutex, 0);
+            free = result == WAIT_OBJECT_0 || result == WAIT_ABANDONED;
+            if (free) {
+                ReleaseMutex(mutex);
+            }
+            CloseHandle(mutex);
+        });
+        other.join();
+        return free;
+    }
+
+    uninstall_app app;
+};
+
+inline const std::wstring product_uninstall_key = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Planora 6";
+inline const std::wstring other_uninstall_key = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tessaro 8";
+
+// While it lives, this process's HKEY_LOCAL_MACHINE is a scratch key that
+// holds the product's uninstall entry (with a value and a subkey), another
+// product's entry beside it, and the maker's key naming the product's
+// executable.
+class registered_product {
+public:
+    explicit registered_product(const std::filesystem::path& exe) {
+        test_key(root_.get(), L"Software\\Wendrak").set_string(L"Planora 6 Path", REG_SZ, exe.native());
+        add_uninstall_entries();
+    }
+
+    bool active() const { return root_.get() != nullptr && redirect_.active(); }
+
+    // The product's and the other product's entries, (again) as installed.
+    void add_uninstall_entries() const {
+        test_key(root_.get(), product_uninstall_key).set_string(L"UninstallString", REG_SZ, L"C:\\Uninstall.exe");
+        test_key(root_.get(), product_uninstall_key + L"\\Details").set_dword(L"Size", 1);
+        test_key(root_.get(), other_uninstall_key).set_string(L"UninstallString", REG_SZ, L"C:\\Other.exe");
+    }
+
+    bool has_product_entry() const { return key_exists(root_.get(), product_uninstall_key); }
+    bool has_other_entry() const { return key_exists(root_.get(), other_uninstall_key); }
+
+private:
+    scratch_key root_{L"uninstall_run"};
+    predefined_key_redirect redirect_{HKEY_LOCAL_MACHINE, root_.get()};
+};
+
+// The stand-in product, copied to a folder with blanks in its name and
+// steered through this process's environment, which it inherits.
+class stand_in_product {
+public:
+    explicit stand_in_product(const std::filesystem::path& folder)
+        : exe_(folder / L"Planora 6" / L"Planora 6 stand-in.exe"), record_(folder / L"stand-in record.txt") {
+        std::filesystem::create_directories(exe_.parent_path());
+        copied_ = CopyFileW(program_beside(L"product_stand_in.exe").c_str(), exe_.c_str(), FALSE) != FALSE;
+        SetEnvironmentVariableW(stand_in::record_variable, record_.c_str());
+        SetEnvironmentVariableW(stand_in::mutex_variable, prepared_app::mutex_name().c_str());
+        exit_with(0);
+        broadcast(false);
+    }
+    stand_in_product(const stand_in_product&) = delete;
+    stand_in_product& operator=(const stand_in_product&) = delete;
+    ~stand_in_product() {
+        for (const wchar_t* name : {stand_in::record_variable, stand_in::mutex_variable,
+                                    stand_in::broadcast_variable, stand_in::exit_code_variable}) {
+            SetEnvironmentVariableW(name, nullptr);
+        }
+    }
+
+    bool copied() const { return copied_; }
+    const std::filesystem::path& exe() const { return exe_; }
+
+    void exit_with(LONG code) const {
+        SetEnvironmentVariableW(stand_in::exit_code_variable, std::to_wstring(code).c_str());
+    }
+    void broadcast(bool on) const { SetEnvironmentVariableW(stand_in::broadcast_variable, on ? L"1" : nullptr); }
+
+    // Forgets what an earlier run recorded.
+    void clear_record() const { DeleteFileW(record_.c_str()); }
+
+    // What the last run recorded, line by line; empty when it did not run.
+    std::map<std::wstring, std::wstring> record() const {
+        std::ifstream file(record_, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t));
+        std::map<std::wstring, std::wstring> lines;
+        for (std::size_t start = 0, end; (end = text.find(L'\n', start)) != std::wstring::npos; start = end + 1) {
+            const std::wstring line = text.substr(start, end - start);
+            const std::size_t equals = line.find(L'=');
+            lines[line.substr(0, equals)] = line.substr(equals + 1);
+        }
+        return lines;
+    }
+
+private:
+    std::filesystem::path exe_;
+    std::filesystem::path record_;
+    bool copied_ = false;
+};
+
+}  // namespace wk_test
