@@ -21,7 +21,7 @@
 #define IDD_MAIN 102
 #define IDC_KEEP_PRIVATE 1000
 #define IDC_STATUS 1001
-#define IDC_WAIT_LINE 1002
+#define IDC_WAIT_LINE 1002  /* not IDC_WAIT, which names the system's wait cursor */
 #define IDC_DISPLAY_NAME 1019
 #define IDC_LEGAL_NOTICE 1020
 #define IDC_CONTACT_1 1122

@@ -43,7 +43,11 @@ std::wstring load_string(int id) {
 }
 
 void show_error_code(DWORD code) {
-    std::wstring text = wk::system_message(code, 0);
+    show_error_text(wk::system_message(code, 0));
+}
+
+void show_error_text(std::wstring text) {
+    // The system's text is empty only when it held nothing but line breaks.
     if (text.empty()) {
         text = load_string(IDS_UNKNOWN_ERROR);
     }

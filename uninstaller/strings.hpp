@@ -15,6 +15,10 @@ std::wstring load_string(int id);
 // Whether the uninstaller's texts are translated into the language index.
 bool has_translated_strings(unsigned language);
 
-// A box with the system's text for the error code, or the unknown-error
-// string when the system has none, under the default caption.
+// The error box with the system's text for the error code, in the system's
+// choice of language.
 void show_error_code(DWORD code);
+
+// The error box: the text, or the unknown-error string when the text is
+// empty, under the default caption.
+void show_error_text(std::wstring text);

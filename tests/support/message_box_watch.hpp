@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string>
+#include <thread>
 
 namespace wk_test {
 
@@ -81,5 +82,33 @@ inline seen_box read_and_press(HWND box, int button) {
     PostMessageW(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
     return seen;
 }
+
+// Watches the thread that builds it for a message box, from a thread of its
+// own, reads the box and presses the button; seen() waits for that.
+class box_watcher {
+public:
+    explicit box_watcher(int button)
+        : thread_id_(GetCurrentThreadId()),
+          watcher_([this, button] {
+              seen_ = read_and_press(wait_for_box(GetCurrentProcessId(), thread_id_), button);
+          }) {}
+    box_watcher(const box_watcher&) = delete;
+    box_watcher& operator=(const box_watcher&) = delete;
+    ~box_watcher() {
+        if (watcher_.joinable()) {
+            watcher_.join();
+        }
+    }
+
+    seen_box seen() {
+        watcher_.join();
+        return seen_;
+    }
+
+private:
+    DWORD thread_id_;
+    seen_box seen_;
+    std::thread watcher_;
+};
 
 }  // namespace wk_test

@@ -12,37 +12,12 @@
 
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
 
+using wk_test::box_watcher;
 using wk_test::seen_box;
-
-// Watches this thread for a message box, reads it and presses a button.
-class box_watcher {
-public:
-    explicit box_watcher(int button)
-        : thread_id_(GetCurrentThreadId()),
-          watcher_([this, button] {
-              seen_ = wk_test::read_and_press(wk_test::wait_for_box(GetCurrentProcessId(), thread_id_), button);
-          }) {}
-    ~box_watcher() {
-        if (watcher_.joinable()) {
-            watcher_.join();
-        }
-    }
-
-    seen_box seen() {
-        watcher_.join();
-        return seen_;
-    }
-
-private:
-    DWORD thread_id_;
-    seen_box seen_;
-    std::thread watcher_;
-};
 
 // The style that reached the box: Wine draws MB_RTLREADING no differently, so
 // the test reads the MSGBOXPARAMSW that the box's WM_INITDIALOG carries.
