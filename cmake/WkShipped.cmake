@@ -37,3 +37,18 @@ function(wk_check_shipped_programs)
         wk_check_pe32_format(${program}_pe32_i386_format ${i686_dir}/bin/$<TARGET_FILE_NAME:${program}>)
     endforeach()
 endfunction()
+
+# wk_bzip2_program(target output): the program's file compressed at build
+# time by the host's bzip2 into one stream (block size 900 k) at `output`,
+# which ends in ".bz2"; compressed again whenever the program changes. A
+# target in the calling folder must depend on `output` (for a resource script
+# that embeds it: its OBJECT_DEPENDS).
+function(wk_bzip2_program target output)
+    string(REGEX REPLACE "\\.bz2$" "" copy ${output})
+    add_custom_command(OUTPUT ${output}
+        COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> ${copy}
+        COMMAND bzip2 -f -9 ${copy}
+        DEPENDS ${target}
+        COMMENT "Compressing ${target}"
+        VERBATIM)
+endfunction()

@@ -1,0 +1,374 @@
+// The finish step, handing this program's file and folders to a helper that
+// this test carries in its resources (handoff_standin_helper, which reports
+// what it was given), and, through finish_probe programs started as second
+// processes, its failures and a whole hand-off to the real deletion helper.
+#include "delete_helper/delete_request.hpp"
+#include "uninstaller/uninstall_app.hpp"
+#include "wk/core/unique_handle.hpp"
+#include "wk/fs/program_path.hpp"
+#include "wk/fs/random.hpp"
+
+#include "tests/support/delete_handoff.hpp"
+#include "tests/support/program_beside.hpp"
+#include "tests/support/scratch_folder.hpp"
+#include "tests/support/second_process.hpp"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <random>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr wchar_t event_name[] = L"WkDelExeEvent";
+constexpr wchar_t mapping_prefix[] = L"WkUninstallFileMappingObject";
+
+// Where the record's fields lie. The shipped 32-bit programs exchange 528
+// bytes; on the 64-bit test target the handle takes 8 bytes, which moves the
+// path to 8 and the count to 528, and pads the record to 536.
+struct record_layout {
+    std::size_t process_offset;
+    std::size_t process_size;
+    std::size_t path_offset;
+    std::size_t levels_offset;
+    std::size_t size;
+};
+#if defined(_WIN64)
+constexpr record_layout layout{0, 8, 8, 528, 536};
+#else
+constexpr record_layout layout{0, 4, 4, 524, 528};
+#endif
+constexpr std::size_t path_units = 260;
+
+// What the stand-in helper reported.
+struct standin_report {
+    std::wstring command_line;
+    std::wstring current_folder;
+    std::vector<unsigned char> record;
+    DWORD record_process_id = 0;
+    ULONGLONG created = 0;
+};
+
+std::string read_bytes(const fs::path& path) {
+    std::ifstream file(path.c_str(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+std::optional<standin_report> read_report(const fs::path& path) {
+    const std::string bytes = read_bytes(path);
+    std::wstring text(bytes.size() / sizeof(wchar_t), L'\0');
+    std::memcpy(text.data(), bytes.data(), text.size() * sizeof(wchar_t));
+    std::vector<std::wstring> lines;
+    for (std::size_t start = 0, end; (end = text.find(L'\n', start)) != std::wstring::npos; start = end + 1) {
+        lines.push_back(text.substr(start, end - start));
+    }
+    if (lines.size() != 5) {
+        return std::nullopt;
+    }
+    standin_report report{lines[0], lines[1], {}, static_cast<DWORD>(std::stoul(lines[3])), std::stoull(lines[4])};
+    for (std::size_t i = 0; i + 1 < lines[2].size(); i += 2) {
+        report.record.push_back(static_cast<unsigned char>(std::stoi(lines[2].substr(i, 2), nullptr, 16)));
+    }
+    return report;
+}
+
+// The record's path field, cut at its first NUL, and whether every unit after
+// the text is NUL.
+std::wstring record_path(const std::vector<unsigned char>& record, bool& zero_filled) {
+    std::wstring units(path_units, L'\0');
+    std::memcpy(units.data(), record.data() + layout.path_offset, path_units * sizeof(wchar_t));
+    const std::size_t length = units.find(L'\0');
+    zero_filled = length != std::wstring::npos && units.find_first_not_of(L'\0', length) == std::wstring::npos;
+    return units.substr(0, length);
+}
+
+std::int32_t record_levels(const std::vector<unsigned char>& record) {
+    std::int32_t levels = 0;
+    std::memcpy(&levels, record.data() + layout.levels_offset, sizeof levels);
+    return levels;
+}
+
+std::wstring own_path() {
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    return path;
+}
+
+// The next temporary name that the process's engine will draw, taken from a
+// copy; each call moves the copy on.
+std::wstring predicted_name(std::mt19937& reference) {
+    std::wstring name = L"wk-";
+    for (int i = 0; i < 5; ++i) {
+        name += L"0123456789abcdef"[reference() >> 28];
+    }
+    return name + L".tmp";
+}
+
+ULONGLONG system_time_now() {
+    FILETIME now{};
+    GetSystemTimeAsFileTime(&now);
+    return ULARGE_INTEGER{{now.dwLowDateTime, now.dwHighDateTime}}.QuadPart;
+}
+
+// The temporary folder with a blank in its path, and the stand-in's report
+// beside it; the programs started from here inherit both settings.
+class HandOff : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(scratch_.created());
+        ASSERT_TRUE(fs::create_directory(temp_));
+    }
+
+    // The stand-in's temporary files go once the stand-ins have ended.
+    void TearDown() override {
+        EXPECT_TRUE(wk_test::eventually([&] {
+            std::error_code error;
+            fs::remove_all(temp_, error);
+            return !fs::exists(temp_);
+        }));
+    }
+
+    std::vector<fs::path> temp_files() const {
+        std::vector<fs::path> files;
+        for (const fs::directory_entry& entry : fs::directory_iterator(temp_)) {
+            files.push_back(entry.path().filename());
+        }
+        return files;
+    }
+
+    // The report of the stand-in started last; read once.
+    std::optional<standin_report> take_report() const {
+        std::optional<standin_report> report = read_report(report_path_);
+        fs::remove(report_path_);
+        return report;
+    }
+
+    const wk_test::scratch_folder scratch_{L"handoff_test"};
+    const fs::path temp_ = scratch_.path() / L"temp folder";
+    const fs::path report_path_ = scratch_.path() / L"report.txt";
+    const wk_test::scoped_environment_variable tmp_{L"TMP", temp_.native()};
+    const wk_test::scoped_environment_variable temp_variable_{L"TEMP", temp_.native()};
+    const wk_test::scoped_environment_variable report_variable_{L"WK_HANDOFF_STANDIN_REPORT",
+                                                                report_path_.native()};
+    uninstall_app app_;
+};
+
+struct levels_case {
+    const char* what;
+    std::optional<std::int32_t> set;  // none: as the application object starts
+    std::int32_t handed_over;
+};
+
+const levels_case levels_cases[] = {
+    {"no install log", std::nullopt, -1},
+    {"a log without items", 0, 0},
+    {"two own folder levels left", 2, 2},
+};
+
+TEST_F(HandOff, TheRecordCarriesThisProcessItsFileAndTheLevelsLeft) {
+    for (const levels_case& c : levels_cases) {
+        SCOPED_TRACE(c.what);
+        if (c.set) {
+            app_.pending_dir_levels = *c.set;
+        }
+        ASSERT_TRUE(app_.finish());
+        const std::optional<standin_report> report = take_report();
+        ASSERT_TRUE(report);
+        ASSERT_EQ(layout.size, report->record.size());
+        ASSERT_EQ(sizeof(delete_request_t), layout.size);
+
+        std::uint64_t handle = 0;
+        std::memcpy(&handle, report->record.data() + layout.process_offset, layout.process_size);
+        EXPECT_NE(0u, handle);
+        EXPECT_EQ(GetCurrentProcessId(), report->record_process_id) << "a handle of this process, inherited";
+        bool zero_filled = false;
+        EXPECT_EQ(own_path(), record_path(report->record, zero_filled));
+        EXPECT_TRUE(zero_filled);
+        EXPECT_EQ(c.handed_over, record_levels(report->record));
+    }
+}
+
+struct mapping_case {
+    const char* what;
+    std::vector<int> taken;
+    int chosen;
+};
+
+const mapping_case mapping_cases[] = {
+    {"none taken", {}, 0},
+    {"0 and 1 taken", {0, 1}, 2},
+    {"only 1 taken", {1}, 0},
+};
+
+TEST_F(HandOff, TheMappingTakesTheFirstFreeNumber) {
+    for (const mapping_case& c : mapping_cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<wk::unique_handle> taken;
+        for (const int n : c.taken) {
+            const std::wstring name = mapping_prefix + std::to_wstring(n);
+            taken.emplace_back(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 16, name.c_str()));
+            ASSERT_TRUE(taken.back());
+        }
+        ASSERT_TRUE(app_.finish());
+        const std::optional<standin_report> report = take_report();
+        ASSERT_TRUE(report);
+        const std::wstring suffix = L" " + (mapping_prefix + std::to_wstring(c.chosen));
+        EXPECT_TRUE(report->command_line.ends_with(suffix)) << report->command_line;
+    }
+}
+
+TEST_F(HandOff, StartsTheHelperFromItsTemporaryFileInThatFolder) {
+    std::mt19937 reference = wk::details::random_engine();
+    const fs::path helper = temp_ / predicted_name(reference);
+    ASSERT_TRUE(app_.finish());
+    const std::optional<standin_report> report = take_report();
+    ASSERT_TRUE(report);
+    EXPECT_EQ(L"\"" + helper.native() + L"\" WkUninstallFileMappingObject0", report->command_line);
+    EXPECT_EQ(temp_.native(), report->current_folder);
+    EXPECT_TRUE(read_bytes(helper) == read_bytes(wk_test::program_beside(L"handoff_standin_helper.exe")))
+        << "the helper's exact bytes";
+}
+
+TEST_F(HandOff, LeavesAnEntryAtADrawnNameAlone) {
+    std::mt19937 reference = wk::details::random_engine();
+    const fs::path taken = temp_ / predicted_name(reference);
+    const fs::path helper = temp_ / predicted_name(reference);
+    ASSERT_TRUE(std::ofstream(taken.c_str()) << "taken");
+    ASSERT_TRUE(app_.finish());
+    EXPECT_EQ("taken", read_bytes(taken));
+    const std::optional<standin_report> report = take_report();
+    ASSERT_TRUE(report);
+    EXPECT_TRUE(report->command_line.starts_with(L"\"" + helper.native() + L"\" ")) << report->command_line;
+}
+
+TEST_F(HandOff, AnotherHandOffsEventDelaysItUntilItIsGone) {
+    wk::unique_handle other(CreateEventW(nullptr, TRUE, FALSE, event_name));
+    ASSERT_TRUE(other);
+    ULONGLONG gone_at = 0;
+    std::thread other_ends([&] {
+        Sleep(500);
+        gone_at = system_time_now();
+        other.reset();
+    });
+    const bool handed_over = app_.finish();
+    other_ends.join();
+    EXPECT_TRUE(handed_over);
+    const std::optional<standin_report> report = take_report();
+    ASSERT_TRUE(report);
+    EXPECT_LE(gone_at, report->created) << "the helper starts only once the other event is gone";
+}
+
+TEST_F(HandOff, AnEventThatStaysEndsItWithFalseAndNoFileLeft) {
+    const wk::unique_handle other(CreateEventW(nullptr, TRUE, FALSE, event_name));
+    ASSERT_TRUE(other);
+    EXPECT_FALSE(app_.finish());
+    EXPECT_FALSE(take_report()) << "no helper started";
+    EXPECT_TRUE(temp_files().empty());
+}
+
+struct probe_case {
+    const char* what;
+    const wchar_t* program;
+    const wchar_t* standin_mode;  // or null
+    bool helper_started;
+};
+
+const probe_case failure_cases[] = {
+    {"empty helper resource", L"finish_probe_empty.exe", nullptr, false},
+    {"helper resource that is no bzip2 stream", L"finish_probe_corrupt.exe", nullptr, false},
+    {"helper that ends before it sets the event", L"finish_probe_standin.exe", L"die", true},
+};
+
+TEST_F(HandOff, FailsWithoutHangingAndWithoutLeavingAFile) {
+    for (const probe_case& c : failure_cases) {
+        SCOPED_TRACE(c.what);
+        const wk_test::scoped_environment_variable mode(
+            L"WK_HANDOFF_STANDIN_MODE",
+            c.standin_mode ? std::optional<std::wstring>(c.standin_mode) : std::nullopt);
+        const wk_test::second_process probe(c.program);
+        ASSERT_TRUE(probe.started());
+        EXPECT_EQ(0u, probe.wait(30000)) << "false, within the time";
+        EXPECT_EQ(c.helper_started, take_report().has_value());
+        EXPECT_TRUE(temp_files().empty());
+    }
+}
+
+TEST_F(HandOff, AProgramPathOfTheFieldsFullLengthIsHandedOver) {
+    // Folders of 100 units, then the name that makes up 259 units.
+    fs::path folder = scratch_.path() / L"long";
+    while (259 - folder.native().size() > 120) {
+        folder /= std::wstring(100, L'f');
+    }
+    const fs::path program = folder / (std::wstring(259 - folder.native().size() - 5, L'p') + L".exe");
+    ASSERT_EQ(259u, program.native().size());
+    fs::create_directories(folder);
+    fs::copy_file(wk_test::program_beside(L"finish_probe_standin.exe"), program);
+
+    const wk_test::started_program probe(program.native(), L"");
+    ASSERT_TRUE(probe.started());
+    EXPECT_EQ(1u, probe.wait());
+    const std::optional<standin_report> report = take_report();
+    ASSERT_TRUE(report);
+    bool zero_filled = false;
+    EXPECT_EQ(program.native(), record_path(report->record, zero_filled));
+    EXPECT_TRUE(zero_filled);
+}
+
+// The runtime's copy of the program's path, lengthened while it lives: Wine
+// starts no program from a path of 260 units or more.
+class long_program_path {
+public:
+    explicit long_program_path(std::size_t units) : path_(_wpgmptr), saved_(_wpgmptr) {
+        path_.replace(path_.find_last_of(L'\\'), 0, L"\\" + std::wstring(units - path_.size() - 1, L'f'));
+        _wpgmptr = path_.data();
+    }
+    long_program_path(const long_program_path&) = delete;
+    long_program_path& operator=(const long_program_path&) = delete;
+    ~long_program_path() { _wpgmptr = saved_; }
+
+private:
+    std::wstring path_;
+    wchar_t* saved_;
+};
+
+TEST_F(HandOff, AProgramPathLongerThanTheFieldMakesNoHandOff) {
+    for (const std::size_t units : {260u, 300u}) {
+        SCOPED_TRACE(testing::Message() << units << " units");
+        const long_program_path path(units);
+        ASSERT_EQ(units, wk::program_path().native().size());
+        EXPECT_FALSE(app_.finish());
+        EXPECT_FALSE(take_report()) << "no helper started";
+        EXPECT_TRUE(temp_files().empty());
+    }
+}
+
+TEST_F(HandOff, TheRealHelperRemovesTheProgramAndItsFoldersOnceItHasEnded) {
+    const fs::path app = scratch_.path() / L"app";
+    const fs::path program = app / L"one\\two\\Uninstall.exe";
+    fs::create_directories(program.parent_path());
+    fs::copy_file(wk_test::program_beside(L"finish_probe_real.exe"), program);
+
+    const wk_test::started_program probe(program.native(), L"2");
+    ASSERT_TRUE(probe.started());
+    EXPECT_EQ(1u, probe.wait());
+    EXPECT_TRUE(wk_test::eventually([&] { return !fs::exists(app / L"one"); })) << "the file and two levels";
+    EXPECT_TRUE(fs::exists(app));
+    EXPECT_TRUE(wk_test::eventually([&] { return temp_files().empty(); })) << "the helper deleted itself";
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+#include "uninstaller/install_log.hpp"
+
+#include "uninstaller/product.hpp"
+#include "wk/fs/program_path.hpp"
+#include "wk/products/catalogue.hpp"
+#include "wk/registry/reg_key.hpp"
+
+#include <string>
+#include <system_error>
+
+namespace {
+
+constexpr wchar_t log_file_name[] = L"Uninstall.ulog";
+constexpr wchar_t uninstall_key[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+
+// The product's "UninstallString" exactly as stored: not unquoted, not
+// expanded. Empty when the key or the value is missing, and also when the
+// registry refuses to give them (access denied): that place is then simply
+// not looked at, and the uninstaller goes on with the others.
+std::filesystem::path uninstall_string() {
+    try {
+        const wk::reg_key key =
+            wk::reg_key::open_local_machine(uninstall_key + product_registry_name(current_product_code));
+        std::wstring value;
+        if (key && key.read_string(L"UninstallString", value)) {
+            return value;
+        }
+    } catch (const std::system_error&) {
+    }
+    return {};
+}
+
+// The log in the folder of `file`; empty when the path names no folder (an
+// empty path or a bare file name), so that the log is never looked for in
+// whatever the current folder happens to be.
+std::filesystem::path log_beside(const std::filesystem::path& file) {
+    if (!file.has_parent_path()) {
+        return {};
+    }
+    return file.parent_path() / log_file_name;
+}
+
+// Any kind of file-system entry counts, links followed; an error while
+// checking counts as absence.
+bool entry_exists(const std::filesystem::path& path) {
+    std::error_code error;
+    return !path.empty() && std::filesystem::exists(path, error);
+}
+
+}  // namespace
+
+std::filesystem::path find_install_log() {
+    // Each place is looked up only when the ones before it hold no log.
+    using place = std::filesystem::path (*)();
+    for (const place file_in_folder : {place{&uninstall_string}, place{&wk::program_path}, place{&product_exe_path}}) {
+        const std::filesystem::path log = log_beside(file_in_folder());
+        if (entry_exists(log)) {
+            return log;
+        }
+    }
+    return {};
+}
