@@ -89,7 +89,7 @@ void register_product(const sample::installation& installed, const sample::optio
     const sample::writable_key product(sample::sample_key);
     check(product.set_dword(L"UnregisterExitCode", static_cast<DWORD>(options.unregister_exit_code)),
           "UnregisterExitCode");
-    RegDeleteValueW(HKEY_LOCAL_MACHINE, L"Software\\Wendrak\\Planora 6 Sample", L"UnregisterCommandLine");
+    RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, sample::sample_key, L"UnregisterCommandLine");
 }
 
 // One line per logged item: kind, category, whether the uninstaller reads it
