@@ -103,11 +103,17 @@ inline void press(HWND dialog, int id) {
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
-// Types a key into the control that has the focus in the dialog's thread,
-// where the dialog manager sees it as the user's key.
+// Types a key into the control of the dialog that has the keyboard focus,
+// where the dialog manager sees it as the user's key; waits first until the
+// focus has settled inside the dialog (it moves there asynchronously when a
+// box above it closes).
 inline void press_key(HWND dialog, UINT key) {
-    HWND target = focused_window(dialog);
-    if (target == nullptr) {
+    HWND target = nullptr;
+    wait_until([&] {
+        target = focused_window(dialog);
+        return target == dialog || IsChild(dialog, target);
+    });
+    if (target != dialog && !IsChild(dialog, target)) {
         target = dialog;
     }
     PostMessageW(target, WM_KEYDOWN, key, 1);

@@ -222,8 +222,7 @@ TEST_F(ProgramTest, AboutBoxIsCentredOnTheMainDialogAndKeptOnScreen) {
     wk_test::press(about, IDOK);
     EXPECT_TRUE(wk_test::wait_until_gone(about));
 
-    // Still idle: Esc ends the main dialog.
-    wk_test::press_key(dialog, VK_ESCAPE);
+    wk_test::press(dialog, IDCANCEL);
     EXPECT_EQ(0u, program->wait());
     expect_installation_intact();
 }
@@ -247,7 +246,8 @@ TEST_F(ProgramTest, AnsweringNoLeavesTheDialogIdle) {
         EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, id))) << id;
     }
     EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, IDC_WAIT_LINE)));
-    wk_test::press(dialog, IDCANCEL);
+    // Still idle: Esc ends the dialog, and nothing was removed.
+    wk_test::press_key(dialog, VK_ESCAPE);
     EXPECT_EQ(0u, program->wait());
     expect_installation_intact();
 }
