@@ -178,7 +178,9 @@ TEST_P(UninstallTest, RemovesWhatTheLogListsAndThenItself) {
     }
     // The kind-5 item took the uninstall entry with it, unless the broken log
     // hid it.
-    const bool entry_listed = !installation.items().empty() && installation.items().back().read;
+    const auto entry = std::find_if(installation.items().begin(), installation.items().end(),
+                                    [](const wk_test::receipt_item& item) { return item.kind == 5; });
+    const bool entry_listed = entry != installation.items().end() && entry->read;
     EXPECT_EQ(!entry_listed, key_exists(uninstall_key));
     EXPECT_TRUE(wk_test::wait_until([&] { return new_helper_files_gone(helpers_before); }, 30000));
 }
