@@ -159,22 +159,19 @@ TEST_P(UninstallTest, RemovesWhatTheLogListsAndThenItself) {
               unregistration_command_line());
     EXPECT_FALSE(std::filesystem::exists(installation.install_log()));
 
-    // The uninstaller's file and folders go once it has exited.
+    // What the uninstall run could not remove, the uninstaller's own file and
+    // folders, goes once it has exited.
     const std::vector<std::filesystem::path> survivors = expected_survivors(installation.items(), c.keep_private);
-    const bool own_folder_survives =
-        std::find(survivors.begin(), survivors.end(), installation.program_folder()) != survivors.end();
+    const auto survives = [&](const std::filesystem::path& path) {
+        return std::find(survivors.begin(), survivors.end(), path) != survivors.end();
+    };
+    const auto as_expected = [&](const wk_test::receipt_item& item) {
+        return item.kind > 4 || survives(item.path) == std::filesystem::exists(item.path);
+    };
     EXPECT_TRUE(wk_test::wait_until(
-        [&] {
-            return !std::filesystem::exists(installation.uninstaller()) &&
-                   std::filesystem::exists(installation.program_folder()) == own_folder_survives;
-        },
-        30000));
+        [&] { return std::all_of(installation.items().begin(), installation.items().end(), as_expected); }, 30000));
     for (const auto& item : installation.items()) {
-        if (item.kind > 4) {
-            continue;
-        }
-        const bool survives = std::find(survivors.begin(), survivors.end(), item.path) != survivors.end();
-        EXPECT_EQ(survives, std::filesystem::exists(item.path)) << item.path;
+        EXPECT_TRUE(as_expected(item)) << item.path << (survives(item.path) ? " is gone" : " is still there");
     }
     // The kind-5 item took the uninstall entry with it, unless the broken log
     // hid it.
