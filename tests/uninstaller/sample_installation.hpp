@@ -5,26 +5,19 @@
 // The uninstall entry and the maker's key are fixed registry paths, so the
 // tests that install are serialised.
 
+#include "sample/common/receipt.hpp"
 #include "tests/support/second_process.hpp"
 
 #include <windows.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
 
 namespace wk_test {
 
-// One logged item as the installer listed it.
-struct receipt_item {
-    int kind = 0;
-    int category = 0;
-    bool read = true;  // false: after the broken line, so never read
-    std::filesystem::path path;
-};
+using receipt_item = sample::receipt_item;
 
 class sample_installation {
 public:
@@ -38,7 +31,7 @@ public:
                                            L"\" " + options);
         installed_ = installer.started() && installer.wait(60000) == 0;
         if (installed_) {
-            read_receipt();
+            items_ = sample::read_receipt(receipt_path());
         }
     }
     sample_installation(const sample_installation&) = delete;
@@ -54,26 +47,6 @@ public:
 
 private:
     std::filesystem::path receipt_path() const { return root_ / L"receipt.txt"; }
-
-    void read_receipt() {
-        std::ifstream file(receipt_path(), std::ios::binary);
-        std::string line;
-        while (std::getline(file, line)) {
-            if (!line.empty() && line.back() == '\r') {
-                line.pop_back();
-            }
-            std::istringstream fields(line);
-            receipt_item item;
-            int read = 1;
-            std::string path;
-            fields >> item.kind >> item.category >> read;
-            fields.get();
-            std::getline(fields, path);
-            item.read = read != 0;
-            item.path = std::filesystem::path(std::u8string(path.begin(), path.end()));
-            items_.push_back(item);
-        }
-    }
 
     void remove_everything() {
         RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Planora 6");

@@ -41,43 +41,6 @@ std::wstring unregistration_command_line() {
     return text;
 }
 
-// Whether a logged file should survive the uninstallation: shared files
-// always, private ones when kept, and everything the broken log hides.
-bool file_survives(const wk_test::receipt_item& item, bool keep_private) {
-    return !item.read || item.category == 2 || (item.category == 3 && keep_private);
-}
-
-bool lies_below(const std::filesystem::path& path, const std::filesystem::path& folder) {
-    const std::wstring& text = path.native();
-    const std::wstring prefix = folder.native() + L"\\";
-    return text.size() > prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
-}
-
-// A logged folder survives when something that survives lies in it; every
-// other logged file and folder is gone, the uninstaller's own among them.
-std::vector<std::filesystem::path> expected_survivors(const std::vector<wk_test::receipt_item>& items,
-                                                      bool keep_private) {
-    std::vector<std::filesystem::path> files;
-    for (const auto& item : items) {
-        if (item.kind >= 1 && item.kind <= 4 && file_survives(item, keep_private)) {
-            files.push_back(item.path);
-        }
-    }
-    std::vector<std::filesystem::path> survivors = files;
-    for (const auto& item : items) {
-        if (item.kind != 0) {
-            continue;
-        }
-        for (const auto& file : files) {
-            if (!item.read || lies_below(file, item.path)) {
-                survivors.push_back(item.path);
-                break;
-            }
-        }
-    }
-    return survivors;
-}
-
 // Runs the uninstaller of the installation through its dialog: the check box
 // as asked, Uninstall, Yes; then waits until it has ended.
 DWORD uninstall(const std::filesystem::path& uninstaller, bool keep_private) {
@@ -161,7 +124,8 @@ TEST_P(UninstallTest, RemovesWhatTheLogListsAndThenItself) {
 
     // What the uninstall run could not remove, the uninstaller's own file and
     // folders, goes once it has exited.
-    const std::vector<std::filesystem::path> survivors = expected_survivors(installation.items(), c.keep_private);
+    const std::vector<std::filesystem::path> survivors =
+        sample::expected_survivors(installation.items(), c.keep_private);
     const auto survives = [&](const std::filesystem::path& path) {
         return std::find(survivors.begin(), survivors.end(), path) != survivors.end();
     };
