@@ -6,11 +6,12 @@
 //     dialog and of the confirmation, presses Uninstall and then Yes, and
 //     waits until the uninstaller has ended (its exit code is the result).
 //
-//   planora_demo report RECEIPT KEEP_PRIVATE(0|1)
+//   planora_demo report RECEIPT KEEP_PRIVATE(0|1|auto)
 //     waits until the deletion helper has removed the uninstaller's file and
 //     folders, then prints what became of every logged item and why, the
 //     product's unregistration command line, and whether the uninstaller
-//     removed itself; 0 when everything went as it should.
+//     removed itself; 0 when everything went as it should. With "auto" (the
+//     user clicked), the private parameters count as kept when one is left.
 
 #include "resources/resource_ids.h"
 #include "sample/common/receipt.hpp"
@@ -105,8 +106,17 @@ const wchar_t* reason_kept(const sample::receipt_item& item, bool keep_private) 
     return keep_private ? L"private parameter, kept as asked (category 3)" : L"";
 }
 
-int report(const std::filesystem::path& receipt, bool keep_private) {
+// Whether the user kept the private parameters, as what is left tells.
+bool private_parameters_left(const std::vector<sample::receipt_item>& items) {
+    return std::any_of(items.begin(), items.end(), [](const sample::receipt_item& item) {
+        return item.kind >= 1 && item.kind <= 4 && item.category == 3 && std::filesystem::exists(item.path);
+    });
+}
+
+int report(const std::filesystem::path& receipt, const std::wstring& keep_private_choice) {
     const std::vector<sample::receipt_item> items = sample::read_receipt(receipt);
+    const bool keep_private =
+        keep_private_choice == L"auto" ? private_parameters_left(items) : keep_private_choice == L"1";
     const std::vector<std::filesystem::path> survivors = sample::expected_survivors(items, keep_private);
     const auto survives = [&](const std::filesystem::path& path) {
         return std::find(survivors.begin(), survivors.end(), path) != survivors.end();
@@ -161,9 +171,9 @@ int wmain(int argc, wchar_t** argv) {
         return drive(arguments[1], arguments[2], arguments[3] == L"1");
     }
     if (arguments.size() == 3 && arguments[0] == L"report") {
-        return report(arguments[1], arguments[2] == L"1");
+        return report(arguments[1], arguments[2]);
     }
     std::fprintf(stderr, "usage: planora_demo drive UNINSTALLER PICTURES_FOLDER 0|1\n"
-                         "       planora_demo report RECEIPT 0|1\n");
+                         "       planora_demo report RECEIPT 0|1|auto\n");
     return 2;
 }
