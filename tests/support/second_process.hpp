@@ -10,18 +10,34 @@
 
 namespace wk_test {
 
+// A program given by its full path rather than beside the running test.
+struct program_file {
+    std::wstring path;
+};
+
 // A started program, ended (if still running) and closed on destruction.
 class second_process {
 public:
     // Starts program_beside(file_name) with the arguments after its quoted path.
-    explicit second_process(const std::wstring& file_name, const std::wstring& arguments = L"") {
-        const std::wstring program = program_beside(file_name);
+    explicit second_process(const std::wstring& file_name, const std::wstring& arguments = L"")
+        : second_process(program_file{program_beside(file_name)}, arguments) {}
+
+    // Starts the program with the arguments after its quoted path; with a
+    // primary token, as the user that token stands for.
+    explicit second_process(const program_file& program_to_start, const std::wstring& arguments = L"",
+                            HANDLE token = nullptr) {
+        const std::wstring& program = program_to_start.path;
         std::wstring command = L"\"" + program + L"\" " + arguments;
         STARTUPINFOW startup{};
         startup.cb = sizeof(startup);
         PROCESS_INFORMATION info{};
-        if (CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                           &startup, &info)) {
+        const BOOL started =
+            token == nullptr
+                ? CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                 &startup, &info)
+                : CreateProcessAsUserW(token, program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                       nullptr, &startup, &info);
+        if (started) {
             CloseHandle(info.hThread);
             process_ = info.hProcess;
             id_ = info.dwProcessId;

@@ -1,0 +1,147 @@
+// A sample installer of Planora 6.08a, for the demonstration and the tests of
+// the uninstaller; it is not part of the uninstaller. It writes what the
+// product's real installer would: the program's files and folders with the
+// uninstaller beside them, the maker's shared and private files under
+// ProgramData, the product's uninstall entry, the path of its executable
+// under the maker's key, and the install log that lists it all.
+
+#include "sample/common/writable_key.hpp"
+#include "sample/installer/layout.hpp"
+#include "sample/installer/log_writer.hpp"
+#include "sample/installer/options.hpp"
+#include "wk/fs/known_folders.hpp"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+constexpr char usage[] =
+    "usage: planora_sample_installer [--root DIR] [--language N] [--encoding utf8|utf16]\n"
+    "                                [--broken] [--files N] [--unregister-exit-code N] [--receipt FILE]\n";
+
+// A program that the build puts beside this one.
+std::filesystem::path beside_this_program(const wchar_t* name) {
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    return std::filesystem::path(path).parent_path() / name;
+}
+
+void write_file(const std::filesystem::path& path, const std::string& content) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << content;
+    file.close();
+    if (file.fail()) {
+        throw std::runtime_error("cannot write " + path.string());
+    }
+}
+
+void copy_program(const wchar_t* name, const std::filesystem::path& to) {
+    std::filesystem::copy_file(beside_this_program(name), to, std::filesystem::copy_options::overwrite_existing);
+}
+
+void create_item(const sample::installed_item& item) {
+    switch (item.content) {
+    case sample::item_content::folder:
+        std::filesystem::create_directories(item.path);
+        break;
+    case sample::item_content::text_file:
+        write_file(item.path, "Planix 6.08a sample file\r\n");
+        break;
+    case sample::item_content::data_file:
+        write_file(item.path, std::string(1024, 'd'));
+        break;
+    case sample::item_content::uninstaller:
+        copy_program(L"Uninstall.exe", item.path);
+        break;
+    case sample::item_content::product:
+        copy_program(L"planora_sample.exe", item.path);
+        break;
+    case sample::item_content::registry:
+        break;
+    }
+}
+
+void check(bool written, const char* what) {
+    if (!written) {
+        throw std::runtime_error(std::string("cannot write the registry value ") + what);
+    }
+}
+
+void register_product(const sample::installation& installed, const sample::options& options) {
+    const sample::writable_key uninstall(sample::uninstall_key);
+    check(uninstall.set_string(L"UninstallString", (installed.program_folder / sample::uninstaller_name).wstring()),
+          "UninstallString");
+    check(uninstall.set_string(L"DisplayName", L"Planix 6.08a"), "DisplayName");
+    if (options.language) {
+        check(uninstall.set_dword(L"WkLanguage", *options.language), "WkLanguage");
+    }
+    const sample::writable_key maker(L"Software\\Wendrak");
+    check(maker.set_string(L"Planora 6 Path", (installed.program_folder / sample::product_name).wstring()),
+          "Planora 6 Path");
+    const sample::writable_key product(sample::sample_key);
+    check(product.set_dword(L"UnregisterExitCode", static_cast<DWORD>(options.unregister_exit_code)),
+          "UnregisterExitCode");
+    RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, sample::sample_key, L"UnregisterCommandLine");
+}
+
+// One line per logged item: kind, category, whether the uninstaller reads it
+// (1) or it follows the broken line (0), and its path or text.
+void write_receipt(const std::filesystem::path& path, const sample::installation& installed, std::size_t broken_at) {
+    std::wstring text;
+    for (std::size_t i = 0; i < installed.items.size(); ++i) {
+        const sample::installed_item& item = installed.items[i];
+        text += std::to_wstring(item.kind) + L"\t" + std::to_wstring(item.category) + L"\t" +
+                (i < broken_at ? L"1" : L"0") + L"\t" + item.path + L"\r\n";
+    }
+    if (!sample::write_text_file(path, text, sample::log_encoding::utf8)) {
+        throw std::runtime_error("cannot write the receipt");
+    }
+}
+
+int install(const sample::options& options) {
+    const std::filesystem::path program_files =
+        options.root.empty() ? wk::known_folder_path(FOLDERID_ProgramFiles) : options.root / L"Program Files";
+    const std::filesystem::path program_data =
+        options.root.empty() ? wk::known_folder_path(FOLDERID_ProgramData) : options.root / L"ProgramData";
+    const sample::installation installed = sample::plan_installation(program_files, program_data, options.files);
+    for (const sample::installed_item& item : installed.items) {
+        create_item(item);
+    }
+    register_product(installed, options);
+    const std::size_t broken_at = options.broken ? installed.items.size() / 2 : installed.items.size();
+    if (!sample::write_text_file(installed.program_folder / sample::log_name,
+                                 sample::install_log_text(installed, broken_at), options.encoding)) {
+        throw std::runtime_error("cannot write the install log");
+    }
+    if (!options.receipt.empty()) {
+        write_receipt(options.receipt, installed, broken_at);
+    }
+    std::printf("Installed Planix 6.08a (sample) in %ls: %zu items logged.\n",
+                installed.program_folder.wstring().c_str(), installed.items.size());
+    return 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    std::wstring error;
+    const auto options = sample::parse_options(std::vector<std::wstring>(argv + 1, argv + argc), error);
+    if (!options) {
+        std::fprintf(stderr, "%ls\n%s", error.c_str(), usage);
+        return 2;
+    }
+    try {
+        return install(*options);
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "planora_sample_installer: %s\n", failure.what());
+        return 1;
+    }
+}

@@ -1,0 +1,71 @@
+// The uninstaller's entry point: it checks that it may run, shows the main
+// dialog, and after a completed uninstallation hands its own removal to the
+// deletion helper.
+
+#include "resources/resource_ids.h"
+#include "uninstaller/main_dialog.hpp"
+#include "uninstaller/uninstall_app.hpp"
+#include "wk/l10n/language.hpp"
+#include "wk/ui/ui_hooks.hpp"
+
+#include <windows.h>
+
+namespace {
+
+// What the main dialog ends with after a completed uninstallation.
+constexpr INT_PTR completed = 1;
+
+// The application icon, loaded by wWinMain for the dialogs' windows and
+// destroyed when it ends.
+class app_icon_holder {
+public:
+    app_icon_holder()
+        : icon_(static_cast<HICON>(
+              LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_APP), IMAGE_ICON, 0, 0, 0))) {}
+    app_icon_holder(const app_icon_holder&) = delete;
+    app_icon_holder& operator=(const app_icon_holder&) = delete;
+    ~app_icon_holder() {
+        if (icon_ != nullptr) {
+            DestroyIcon(icon_);
+        }
+    }
+
+    HICON get() const { return icon_; }
+
+private:
+    HICON icon_;
+};
+
+HICON loaded_icon = nullptr;
+
+void run() {
+    uninstall_app& app = uninstall_app::instance();
+    if (!app.prepare()) {
+        return;
+    }
+    if (DialogBoxParamW(wk::resource_module(), MAKEINTRESOURCEW(IDD_MAIN), nullptr, main_dialog_proc_stub, 0) ==
+        completed) {
+        app.finish();
+    }
+}
+
+}  // namespace
+
+// The icon that wWinMain loaded, or null.
+HICON app_icon_provider() {
+    return loaded_icon;
+}
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    const app_icon_holder icon;
+    loaded_icon = icon.get();
+    wk::set_app_icon_provider(app_icon_provider);
+    // Whatever breaks the run ends it quietly: the exit code of every run
+    // that passed the start-up is 0.
+    try {
+        run();
+    } catch (...) {
+    }
+    loaded_icon = nullptr;
+    return 0;
+}

@@ -1,0 +1,13 @@
+#pragma once
+// The main dialog: names the product, offers to keep the private parameters,
+// asks for confirmation and runs the uninstallation; its system menu opens
+// the About box. It ends with 1 after a completed uninstallation, with 2 when
+// cancelled.
+
+#include <windows.h>
+
+// The DLGPROC given to the dialog box: passes the message on to
+// main_dialog_proc, and ends the dialog with 2 should anything be thrown.
+INT_PTR CALLBACK main_dialog_proc_stub(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+
+INT_PTR main_dialog_proc(HWND dialog, UINT message, WPARAM wparam);
