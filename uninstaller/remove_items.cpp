@@ -23,14 +23,16 @@ constexpr wchar_t uninstall_key_path[] = L"Software\\Microsoft\\Windows\\Current
 // Kinds 0 to 4 name paths: folders whatever their category, files unless
 // their category keeps them. Only a path from a drive's root or a network
 // path says by itself what it names; anything else would be resolved against
-// whatever folder is current, and is left alone.
+// whatever folder is current, and is left alone. So is a path that holds a
+// NUL (a damaged log): the system would take only what stands before it, the
+// name of another entry.
 bool path_to_remove(const log_item& item, bool keep_private) {
     if (item.kind < installed_folder || item.kind > last_installed_file) {
         return false;
     }
     const bool kept = item.kind != installed_folder &&
                       (item.category == never_removed || (item.category == private_parameter && keep_private));
-    return !kept && wk::details::is_absolute(item.path);
+    return !kept && wk::details::is_absolute(item.path) && item.path.find(L'\0') == std::wstring::npos;
 }
 
 // Deletes the product's uninstall entry with all its values and subkeys. A

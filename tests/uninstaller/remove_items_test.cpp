@@ -179,7 +179,7 @@ TEST_F(RemoveItems, ProductKeyGoesWithItsSubkeysAndTheWalkGoesOn) {
     }
 }
 
-TEST_F(RemoveItems, SkipsPathsThatDependOnTheCurrentFolder) {
+TEST_F(RemoveItems, SkipsPathsThatDoNotSayWhatTheyName) {
     // Files of the same names stand where the items would lead from the
     // scratch folder as the current one: in it, and on its drive.
     ASSERT_TRUE(CreateDirectoryW(at(L"sub").c_str(), nullptr));
@@ -218,6 +218,16 @@ TEST_F(RemoveItems, SkipsPathsThatDependOnTheCurrentFolder) {
     }
     EXPECT_FALSE(entry_exists(forward_slashes));
     EXPECT_FALSE(entry_exists(at(L"verbatim.dll")));
+
+    // Cut at a NUL, as the system would cut them, these would name entries
+    // that the log does not list.
+    ASSERT_TRUE(make_file(at(L"listed before the NUL.dll")));
+    add(1, at(L"listed before the NUL.dll").native() + std::wstring(1, L'\0') + L".bak");
+    ASSERT_TRUE(CreateDirectoryW(at(L"empty before the NUL").c_str(), nullptr));
+    add(0, at(L"empty before the NUL").native() + std::wstring(1, L'\0') + L"\\sub");
+    EXPECT_TRUE(remove(false));
+    EXPECT_TRUE(entry_exists(at(L"listed before the NUL.dll")));
+    EXPECT_TRUE(entry_exists(at(L"empty before the NUL")));
 
     // Resolved against this program's own folder as the current one, the
     // folder item "." would be the first level to count.
