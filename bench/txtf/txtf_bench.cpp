@@ -1,7 +1,9 @@
 // Decoding throughput of the text-file stream against the system's one-shot
 // conversion: a generated 50 MB UTF-8 file (mostly ASCII, some accented and
 // CJK characters, CRLF line ends) read line by line through the stream, and
-// the same bytes converted by one MultiByteToWideChar call.
+// the same bytes converted by one MultiByteToWideChar call. Then the same text
+// as UTF-16 LE with a mark, read line by line through the stream, against the
+// UTF-8 file's reading: the same characters, twice the bytes.
 #include "wk/txtf/stream.hpp"
 
 #include <windows.h>
@@ -52,10 +54,10 @@ std::string generate_text() {
 // The generated file, removed when the run ends.
 class scratch_file {
 public:
-    explicit scratch_file(const std::string& content) {
+    scratch_file(const std::wstring& name, const std::string& content) {
         wchar_t temp[MAX_PATH];
         GetTempPathW(MAX_PATH, temp);
-        path_ = std::filesystem::path(temp) / (L"wk_txtf_bench_" + std::to_wstring(GetCurrentProcessId()) + L".txt");
+        path_ = std::filesystem::path(temp) / (name + L"_" + std::to_wstring(GetCurrentProcessId()) + L".txt");
         std::ofstream(path_, std::ios::binary).write(content.data(), static_cast<std::streamsize>(content.size()));
     }
     ~scratch_file() {
@@ -78,21 +80,35 @@ double seconds_of(const std::function<void()>& work) {
     return elapsed.count();
 }
 
+// The file read line by line through the stream; the units it gave, line ends
+// counted as one.
+std::size_t read_lines(const std::filesystem::path& path) {
+    wk::txtf::details::stream_impl<> stream(path);
+    std::size_t units = 0;
+    for (std::wstring line; std::getline(stream, line);)
+        units += line.size() + 1;
+    return units;
+}
+
+// UTF-16 LE units, the mark first.
+std::string utf16le_with_mark(const std::vector<wchar_t>& units) {
+    std::string bytes = "\xFF\xFE";
+    for (wchar_t unit : units) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8 & 0xFF);
+    }
+    return bytes;
+}
+
 }  // namespace
 
 int main() {
     const std::string text = generate_text();
-    const scratch_file file(text);
+    const scratch_file file(L"wk_txtf_bench_utf8", text);
     const double megabytes = static_cast<double>(text.size()) / (1 << 20);
 
     std::size_t stream_units = 0;
-    const auto read_lines = [&] {
-        wk::txtf::details::stream_impl<> stream(file.path());
-        std::size_t units = 0;
-        for (std::wstring line; std::getline(stream, line);)
-            units += line.size() + 1;
-        stream_units = units;
-    };
+    const auto read_utf8 = [&] { stream_units = read_lines(file.path()); };
     std::vector<wchar_t> converted(text.size());
     int system_units = 0;
     const auto convert_once = [&] {
@@ -102,15 +118,33 @@ int main() {
 
     double stream_seconds = 1e30, system_seconds = 1e30;
     for (int round = 0; round < rounds; ++round) {
-        stream_seconds = std::min(stream_seconds, seconds_of(read_lines));
+        stream_seconds = std::min(stream_seconds, seconds_of(read_utf8));
         system_seconds = std::min(system_seconds, seconds_of(convert_once));
     }
 
     const double stream_rate = megabytes / stream_seconds;
     const double system_rate = megabytes / system_seconds;
     std::printf("input: %.1f MB of UTF-8, CRLF line ends (best of %d runs)\n", megabytes, rounds);
-    std::printf("stream_impl, line by line: %8.1f MB/s  (%zu units, line ends folded)\n", stream_rate, stream_units);
-    std::printf("MultiByteToWideChar, once: %8.1f MB/s  (%d units)\n", system_rate, system_units);
+    std::printf("stream_impl, line by line: %8.1f MB/s  %7.1f ms  (%zu units, line ends folded)\n", stream_rate,
+                1000 * stream_seconds, stream_units);
+    std::printf("MultiByteToWideChar, once: %8.1f MB/s  %7.1f ms  (%d units)\n", system_rate, 1000 * system_seconds,
+                system_units);
     std::printf("ratio: %.0f%%\n", 100.0 * stream_rate / system_rate);
+
+    converted.resize(static_cast<std::size_t>(system_units));
+    const std::string utf16 = utf16le_with_mark(converted);
+    converted = {};
+    const scratch_file utf16_file(L"wk_txtf_bench_utf16", utf16);
+    const double utf16_megabytes = static_cast<double>(utf16.size()) / (1 << 20);
+    std::size_t utf16_units = 0;
+    const auto read_utf16 = [&] { utf16_units = read_lines(utf16_file.path()); };
+    double utf16_seconds = 1e30;
+    for (int round = 0; round < rounds; ++round)
+        utf16_seconds = std::min(utf16_seconds, seconds_of(read_utf16));
+
+    std::printf("input: %.1f MB of UTF-16 LE with mark, the same text (best of %d runs)\n", utf16_megabytes, rounds);
+    std::printf("stream_impl, line by line: %8.1f MB/s  %7.1f ms  (%zu units, line ends folded)\n",
+                utf16_megabytes / utf16_seconds, 1000 * utf16_seconds, utf16_units);
+    std::printf("time against the UTF-8 file's: %.0f%%\n", 100.0 * utf16_seconds / stream_seconds);
     return 0;
 }

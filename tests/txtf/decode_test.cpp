@@ -85,6 +85,17 @@ const decode_case decode_cases[] = {
      L"ABCDEFGHI\u0080\u4E2DJK", detected_t::utf8, newline_seen_t::none},
     {"UTF-8 surrogate then ASCII run", mode_t{}, "EF BB BF ED B0 80 41 42 43 44 45", L"\uFFFDABCDE",
      detected_t::utf8, newline_seen_t::none},
+    // Line ends and runs once UTF-16 is fixed.
+    {"UTF-16 LE CR LF, CR and LF", mode_t{}, "FF FE 61 00 0D 00 0A 00 62 00 0D 00 63 00 0A 00 E9 00",
+     L"a\nb\nc\n\u00E9", detected_t::utf16, newline_seen_t::mixed},
+    {"UTF-16 BE run, U+FFFF, pair, run", mode_t{}, "FE FF 00 41 4E 2D FF FF D8 3D DE 00 00 0D 00 0A 00 42",
+     L"A\u4E2D\uFFFD\U0001F600\nB", detected_t::utf16, newline_seen_t::crlf},
+    {"UTF-16 CR, last one at the end", mode_t{}, "FF FE 61 00 0D 00 62 00 0D 00", L"a\nb\n", detected_t::utf16,
+     newline_seen_t::cr},
+    {"UTF-16 CR LF, mode LF", newline_lf, "FF FE 61 00 0D 00 0A 00", L"a\n\n", detected_t::utf16,
+     newline_seen_t::mixed},
+    {"UTF-16 BE by mode, no mark, mode CR", encoding_utf16 | bom_absent | byte_order_big_endian | newline_cr,
+     "FE FF 00 0D 0D 00", L"\uFEFF\n\u0D00", detected_t::unknown, newline_seen_t::cr},
     // Noncharacters.
     {"U+FFFE, U+FFFF, U+1FFFF", mode_t{}, "EF BB BF EF BF BE EF BF BF F0 9F BF BF", L"\uFFFD\uFFFD\uFFFD",
      detected_t::utf8, newline_seen_t::none},

@@ -18,10 +18,12 @@ bool mark_may_follow(mode_t mode, conv_state_t state) {
     return (mode & bom_mask) != bom_absent && state.bom_seen() == bom_seen_t::undecided;
 }
 
-// Whether the input is UTF-8 with every decision made: the encoding fixed,
-// no mark still possible and no CR waiting for its LF.
-bool utf8_run_possible(mode_t mode, conv_state_t state) {
-    return chosen_encoding(mode, state) == detected_t::utf8 && !mark_may_follow(mode, state) && !state.after_cr();
+// The encoding once every decision about the input is made: the encoding
+// fixed, no mark still possible and no CR waiting for its LF; unknown before.
+detected_t settled_encoding(mode_t mode, conv_state_t state) {
+    if (mark_may_follow(mode, state) || state.after_cr())
+        return detected_t::unknown;
+    return chosen_encoding(mode, state);
 }
 
 // Whether an ASCII byte other than CR and LF decodes the same way every time:
@@ -127,6 +129,78 @@ void decode_utf8_run(mode_t mode, conv_state_t& state, const char*& from, const 
     to = out;
 }
 
+template <bool BigEndian>
+unsigned utf16_unit_at(const unsigned char* p) {
+    return BigEndian ? p[0] << 8 | p[1] : p[1] << 8 | p[0];
+}
+
+// decode_utf16_run in one byte order: whole units only, so an odd byte at the
+// end is left where it is.
+template <bool BigEndian>
+void decode_utf16_units(bool crlf_folds, conv_state_t& state, const unsigned char*& from,
+                        const unsigned char* from_end, wchar_t*& to, const wchar_t* to_end) {
+    const unsigned char* p = from;
+    const unsigned char* const end = from + ((from_end - from) & ~std::ptrdiff_t{1});
+    wchar_t* out = to;
+    while (p != end && out != to_end) {
+        const unsigned unit = utf16_unit_at<BigEndian>(p);
+        if (unit > '\r' && unit < 0xD800) {
+            // Above CR and below the surrogates: nearly every unit of a text.
+            *out++ = static_cast<wchar_t>(unit);
+            p += 2;
+            continue;
+        }
+        if (is_surrogate(unit) || is_forbidden(unit))
+            break;  // a pair, a lone half or a noncharacter: decode_char's rules
+        if (unit == '\n') {
+            state.record_newline(newline_seen_t::lf);
+        } else if (unit == '\r') {
+            if (!crlf_folds) {
+                state.record_newline(newline_seen_t::cr);
+                *out++ = L'\n';
+                p += 2;
+                continue;
+            }
+            // The pair only when decode_char would also take the LF in this call.
+            if (end - p < 4 || utf16_unit_at<BigEndian>(p + 2) != '\n' || to_end - out < 2)
+                break;
+            state.record_newline(newline_seen_t::crlf);
+            *out++ = L'\n';
+            p += 4;
+            continue;
+        }
+        *out++ = static_cast<wchar_t>(unit);
+        p += 2;
+    }
+    from = p;
+    to = out;
+}
+
+// The common case of a UTF-16 file, decoded in one tight loop: characters of
+// the Basic Multilingual Plane, LF, a CR LF pair with room for what follows it
+// and a CR where line ends are one character give exactly what decode_char
+// would give for them. Anything else (a lone CR, a surrogate, U+FFFE or
+// U+FFFF, an odd byte at the end) stops the run and is left to decode_char.
+void decode_utf16_run(mode_t mode, conv_state_t& state, const char*& from, const char* from_end, wchar_t*& to,
+                      const wchar_t* to_end) {
+    const std::uint32_t newline = mode & newline_mask;
+    const bool crlf_folds = newline == newline_default || newline == newline_crlf;
+    // A byte order assumed for want of one is recorded only with a unit
+    // taken, as decode_char does: a run that takes nothing leaves the state.
+    conv_state_t ordered = state;
+    const bool big_endian = resolve_byte_order(mode, ordered) == byte_order_t::big_endian;
+    const auto* p = reinterpret_cast<const unsigned char*>(from);
+    const auto* const start = p;
+    const auto* const end = reinterpret_cast<const unsigned char*>(from_end);
+    if (big_endian)
+        decode_utf16_units<true>(crlf_folds, state, p, end, to, to_end);
+    else
+        decode_utf16_units<false>(crlf_folds, state, p, end, to, to_end);
+    if (p != start)
+        state.set_byte_order(ordered.byte_order());
+    from = reinterpret_cast<const char*>(p);
+}
+
 }  // namespace
 
 codecvt<wchar_t>::codecvt(mode_t mode, const std::locale& locale, std::size_t refs)
@@ -165,8 +239,12 @@ codecvt<wchar_t>::result codecvt<wchar_t>::do_in(std::mbstate_t& state, const ch
             ++from_next;
             continue;
         }
-        if (utf8_run_possible(mode, s)) {
-            decode_utf8_run(mode, s, from_next, from_end, to_next, to_end);
+        const detected_t settled = settled_encoding(mode, s);
+        if (settled == detected_t::utf8 || settled == detected_t::utf16) {
+            if (settled == detected_t::utf8)
+                decode_utf8_run(mode, s, from_next, from_end, to_next, to_end);
+            else
+                decode_utf16_run(mode, s, from_next, from_end, to_next, to_end);
             if (from_next == from_end || to_next == to_end)
                 break;
         }
