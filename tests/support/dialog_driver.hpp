@@ -4,6 +4,7 @@
 // Every wait is bounded.
 
 #include "tests/support/message_box_watch.hpp"
+#include "tests/support/wait.hpp"
 
 #include <windows.h>
 
@@ -39,18 +40,6 @@ inline std::vector<HWND> process_dialogs(DWORD process_id) {
     details::dialog_search search{process_id, {}};
     EnumWindows(details::collect_dialogs, reinterpret_cast<LPARAM>(&search));
     return search.found;
-}
-
-// Polls the condition until it holds or the time is up; whether it held.
-inline bool wait_until(const std::function<bool()>& condition, DWORD milliseconds = 10000) {
-    const ULONGLONG deadline = GetTickCount64() + milliseconds;
-    while (!condition()) {
-        if (GetTickCount64() >= deadline) {
-            return false;
-        }
-        Sleep(20);
-    }
-    return true;
 }
 
 // The first visible dialog of the process that the test accepts; null when
