@@ -3,7 +3,7 @@
 #include "tests/support/program_beside.hpp"
 #include "tests/support/scratch_folder.hpp"
 #include "tests/support/scratch_key.hpp"
-#include "wk/core/unique_handle.hpp"
+#include "tests/support/second_process.hpp"
 #include "wk/registry/reg_key.hpp"
 
 #include <windows.h>
@@ -42,28 +42,6 @@ std::wstring replaced(std::wstring text, std::wstring_view placeholder, const st
         at += value.size();
     }
     return text;
-}
-
-// Runs the program with the arguments; its exit code, or STILL_ACTIVE when it
-// has not ended within 30 seconds (it is then ended).
-DWORD run(const std::filesystem::path& program, const std::wstring& arguments) {
-    std::wstring command = L"\"" + program.native() + L"\" " + arguments;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION info{};
-    if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &info)) {
-        return GetLastError();
-    }
-    const wk::unique_handle process(info.hProcess);
-    const wk::unique_handle thread(info.hThread);
-    DWORD code = STILL_ACTIVE;
-    if (WaitForSingleObject(process.get(), 30000) == WAIT_OBJECT_0) {
-        GetExitCodeProcess(process.get(), &code);
-    } else {
-        TerminateProcess(process.get(), STILL_ACTIVE);
-    }
-    return code;
 }
 
 // Each case runs the locator in a probe program copied to the case's own
@@ -126,7 +104,11 @@ protected:
             EXPECT_TRUE(
                 wk_test::apply_security(entry.get(), lock, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION));
         }
-        const DWORD exit_code = run(probe, L"\"" + key_path + L"\" \"" + folder(current).native() + L"\"");
+        // A probe still running when the time is up is ended here, before the key is unlocked.
+        const DWORD exit_code =
+            wk_test::second_process(wk_test::program_file{probe.native()},
+                                    L"\"" + key_path + L"\" \"" + folder(current).native() + L"\"")
+                .wait(30000);
         if (c.lock != key_lock::none) {
             EXPECT_TRUE(wk_test::apply_security(entry.get(), L"D:(A;;KA;;;WD)", DACL_SECURITY_INFORMATION));
         }
