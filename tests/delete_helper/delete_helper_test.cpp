@@ -3,10 +3,11 @@
 // far it climbs, and how it deletes itself.
 #include "wk/core/unique_handle.hpp"
 
-#include "tests/support/delete_handoff.hpp"
 #include "tests/support/program_beside.hpp"
+#include "tests/support/scoped_environment.hpp"
 #include "tests/support/scratch_folder.hpp"
 #include "tests/support/second_process.hpp"
+#include "tests/support/wait.hpp"
 
 #include <windows.h>
 
@@ -157,7 +158,8 @@ protected:
 };
 
 void expect_deleted_itself(const fs::path& helper) {
-    EXPECT_TRUE(wk_test::eventually([&] { return !fs::exists(helper); })) << "the interpreter deletes the helper";
+    EXPECT_TRUE(wk_test::wait_until([&] { return !fs::exists(helper); }, 20000))
+        << "the interpreter deletes the helper";
 }
 
 struct climb_case {
