@@ -1,6 +1,7 @@
 #include "uninstaller/install_log.hpp"
 
 #include "tests/support/program_beside.hpp"
+#include "tests/support/scoped_environment.hpp"
 #include "tests/support/scratch_folder.hpp"
 #include "tests/support/scratch_key.hpp"
 #include "tests/support/second_process.hpp"
@@ -51,9 +52,8 @@ class InstallLogLocator : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NE(nullptr, root_.get());
-        ASSERT_TRUE(SetEnvironmentVariableW(listed_variable, folder(listed).c_str()));
+        ASSERT_TRUE(listed_setting_.applied());
     }
-    void TearDown() override { SetEnvironmentVariableW(listed_variable, nullptr); }
 
     std::filesystem::path folder(place where) const {
         switch (where) {
@@ -121,6 +121,7 @@ protected:
 
     const wk_test::scratch_key root_{L"install_log_locator"};
     const wk_test::scratch_folder scratch_{L"install_log_locator"};
+    const wk_test::scoped_environment_variable listed_setting_{listed_variable, folder(listed).native()};
 };
 
 TEST_F(InstallLogLocator, TriesTheListedProgramAndProductFoldersInTurn) {
