@@ -2,16 +2,13 @@
 // conversion: a generated 50 MB UTF-8 file (mostly ASCII, some accented and
 // CJK characters, CRLF line ends) read line by line through the stream, and
 // the same bytes converted by one MultiByteToWideChar call.
+#include "bench/support/bench_support.hpp"
 #include "wk/txtf/stream.hpp"
 
 #include <windows.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <functional>
 #include <iterator>
 #include <random>
 #include <string>
@@ -49,40 +46,11 @@ std::string generate_text() {
     return text;
 }
 
-// The generated file, removed when the run ends.
-class scratch_file {
-public:
-    explicit scratch_file(const std::string& content) {
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        path_ = std::filesystem::path(temp) / (L"wk_txtf_bench_" + std::to_wstring(GetCurrentProcessId()) + L".txt");
-        std::ofstream(path_, std::ios::binary).write(content.data(), static_cast<std::streamsize>(content.size()));
-    }
-    ~scratch_file() {
-        std::error_code ignored;
-        std::filesystem::remove(path_, ignored);
-    }
-    scratch_file(const scratch_file&) = delete;
-    scratch_file& operator=(const scratch_file&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
-double seconds_of(const std::function<void()>& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    return elapsed.count();
-}
-
 }  // namespace
 
 int main() {
     const std::string text = generate_text();
-    const scratch_file file(text);
+    const wk_bench::scratch_file file(L"wk_txtf_bench.txt", text);
     const double megabytes = static_cast<double>(text.size()) / (1 << 20);
 
     std::size_t stream_units = 0;
@@ -102,8 +70,8 @@ int main() {
 
     double stream_seconds = 1e30, system_seconds = 1e30;
     for (int round = 0; round < rounds; ++round) {
-        stream_seconds = std::min(stream_seconds, seconds_of(read_lines));
-        system_seconds = std::min(system_seconds, seconds_of(convert_once));
+        stream_seconds = std::min(stream_seconds, wk_bench::seconds_of(read_lines));
+        system_seconds = std::min(system_seconds, wk_bench::seconds_of(convert_once));
     }
 
     const double stream_rate = megabytes / stream_seconds;
