@@ -5,10 +5,11 @@
 // ProgramData, the product's uninstall entry, the path of its executable
 // under the maker's key, and the install log that lists it all.
 
-#include "sample/common/writable_key.hpp"
+#include "sample/common/sample_key.hpp"
 #include "sample/installer/layout.hpp"
 #include "sample/installer/log_writer.hpp"
 #include "sample/installer/options.hpp"
+#include "tests/support/writable_key.hpp"
 #include "wk/fs/known_folders.hpp"
 
 #include <windows.h>
@@ -76,17 +77,18 @@ void check(bool written, const char* what) {
 }
 
 void register_product(const sample::installation& installed, const sample::options& options) {
-    const sample::writable_key uninstall(sample::uninstall_key);
-    check(uninstall.set_string(L"UninstallString", (installed.program_folder / sample::uninstaller_name).wstring()),
+    const wk_test::writable_key uninstall(HKEY_LOCAL_MACHINE, sample::uninstall_key);
+    check(uninstall.set_string(L"UninstallString", REG_SZ,
+                               (installed.program_folder / sample::uninstaller_name).wstring()),
           "UninstallString");
-    check(uninstall.set_string(L"DisplayName", L"Planix 6.08a"), "DisplayName");
+    check(uninstall.set_string(L"DisplayName", REG_SZ, L"Planix 6.08a"), "DisplayName");
     if (options.language) {
         check(uninstall.set_dword(L"WkLanguage", *options.language), "WkLanguage");
     }
-    const sample::writable_key maker(L"Software\\Wendrak");
-    check(maker.set_string(L"Planora 6 Path", (installed.program_folder / sample::product_name).wstring()),
+    const wk_test::writable_key maker(HKEY_LOCAL_MACHINE, L"Software\\Wendrak");
+    check(maker.set_string(L"Planora 6 Path", REG_SZ, (installed.program_folder / sample::product_name).wstring()),
           "Planora 6 Path");
-    const sample::writable_key product(sample::sample_key);
+    const wk_test::writable_key product(HKEY_LOCAL_MACHINE, sample::sample_key);
     check(product.set_dword(L"UnregisterExitCode", static_cast<DWORD>(options.unregister_exit_code)),
           "UnregisterExitCode");
     RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, sample::sample_key, L"UnregisterCommandLine");

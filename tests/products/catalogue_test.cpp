@@ -78,7 +78,7 @@ TEST_F(ProductInstallPath, IsEmptyWithoutTheMakersKeyEvenForAnUnknownCode) {
 }
 
 TEST_F(ProductInstallPath, ReturnsOnlyAnExistingPathExactlyAsStored) {
-    const wk_test::test_key maker(HKEY_LOCAL_MACHINE, L"Software\\Wendrak");
+    const wk_test::writable_key maker(HKEY_LOCAL_MACHINE, L"Software\\Wendrak");
     ASSERT_NE(nullptr, maker.get());
     const wk_test::scoped_environment_variable catalogue_dir(L"WK_CATALOGUE_DIR", folder_);
     ASSERT_TRUE(catalogue_dir.applied());
@@ -115,7 +115,7 @@ TEST_F(ProductInstallPath, ReturnsOnlyAnExistingPathExactlyAsStored) {
 }
 
 TEST_F(ProductInstallPath, ReadsTheValueNamedAfterTheProductOnly) {
-    const wk_test::test_key maker(HKEY_LOCAL_MACHINE, L"Software\\Wendrak");
+    const wk_test::writable_key maker(HKEY_LOCAL_MACHINE, L"Software\\Wendrak");
     ASSERT_NE(nullptr, maker.get());
     const std::wstring file = folder_ + L"\\planora.exe";
     ASSERT_TRUE(maker.set_string(L"Planora 5 Path", REG_SZ, file));
@@ -127,13 +127,13 @@ TEST_F(ProductInstallPath, ReadsTheValueNamedAfterTheProductOnly) {
 }
 
 TEST_F(ProductInstallPath, IsEmptyForAValueThatIsNoText) {
-    const wk_test::test_key maker(HKEY_LOCAL_MACHINE, L"Software\\Wendrak");
+    const wk_test::writable_key maker(HKEY_LOCAL_MACHINE, L"Software\\Wendrak");
     ASSERT_TRUE(maker.set_dword(L"Planora 6 Path", 1));
     EXPECT_TRUE(product_install_path(518).empty());
 }
 
 TEST_F(ProductInstallPath, IsEmptyWhenTheMakersKeyMayNotBeOpened) {
-    const wk_test::test_key maker(HKEY_LOCAL_MACHINE, L"Software\\Wendrak");
+    const wk_test::writable_key maker(HKEY_LOCAL_MACHINE, L"Software\\Wendrak");
     ASSERT_TRUE(maker.set_string(L"Planora 6 Path", REG_SZ, folder_ + L"\\planora.exe"));
     // Owned by SYSTEM and denied to everyone, so that not even an owner's
     // implicit rights are left.

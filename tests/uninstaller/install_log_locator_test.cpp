@@ -86,12 +86,12 @@ protected:
         EXPECT_TRUE(CopyFileW(wk_test::program_beside(L"install_log_locator_probe.exe").c_str(), probe.c_str(), TRUE));
         EXPECT_TRUE(scratch_.write_file(folder(product) / L"Planora.exe"));
 
-        const wk_test::test_key root(HKEY_LOCAL_MACHINE, key_path);
+        const wk_test::writable_key root(HKEY_LOCAL_MACHINE, key_path);
         if (c.product_path) {
-            const wk_test::test_key maker(root.get(), L"Software\\Wendrak");
+            const wk_test::writable_key maker(root.get(), L"Software\\Wendrak");
             EXPECT_TRUE(maker.set_string(L"Planora 6 Path", REG_SZ, (folder(product) / L"Planora.exe").native()));
         }
-        const wk_test::test_key entry(root.get(), uninstall_key);
+        const wk_test::writable_key entry(root.get(), uninstall_key);
         if (c.uninstall_string != nullptr) {
             EXPECT_TRUE(entry.set_string(L"UninstallString", c.type,
                                          replaced(c.uninstall_string, L"<listed>", folder(listed).native())));

@@ -350,8 +350,8 @@ TEST_F(ProgramTest, InstallerLanguageOverridesTheUserLanguage) {
         {"Arabic has no translations", REG_DWORD, {21, 0, 0, 0}, english},
     };
     for (const auto& c : cases) {
-        const wk_test::test_key entry(HKEY_LOCAL_MACHINE,
-                                      L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Planora 6");
+        const wk_test::writable_key entry(HKEY_LOCAL_MACHINE,
+                                          L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Planora 6");
         ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(entry.get(), L"WkLanguage", 0, c.type, c.value.data(),
                                                 static_cast<DWORD>(c.value.size())));
         const auto program = start_uninstaller();

@@ -99,7 +99,7 @@ inline const std::wstring other_uninstall_key = L"Software\\Microsoft\\Windows\\
 class registered_product {
 public:
     explicit registered_product(const std::filesystem::path& exe) {
-        test_key(root_.get(), L"Software\\Wendrak").set_string(L"Planora 6 Path", REG_SZ, exe.native());
+        writable_key(root_.get(), L"Software\\Wendrak").set_string(L"Planora 6 Path", REG_SZ, exe.native());
         add_uninstall_entries();
     }
 
@@ -107,9 +107,9 @@ public:
 
     // The product's and the other product's entries, (again) as installed.
     void add_uninstall_entries() const {
-        test_key(root_.get(), product_uninstall_key).set_string(L"UninstallString", REG_SZ, L"C:\\Uninstall.exe");
-        test_key(root_.get(), product_uninstall_key + L"\\Details").set_dword(L"Size", 1);
-        test_key(root_.get(), other_uninstall_key).set_string(L"UninstallString", REG_SZ, L"C:\\Other.exe");
+        writable_key(root_.get(), product_uninstall_key).set_string(L"UninstallString", REG_SZ, L"C:\\Uninstall.exe");
+        writable_key(root_.get(), product_uninstall_key + L"\\Details").set_dword(L"Size", 1);
+        writable_key(root_.get(), other_uninstall_key).set_string(L"UninstallString", REG_SZ, L"C:\\Other.exe");
     }
 
     bool has_product_entry() const { return key_exists(root_.get(), product_uninstall_key); }
