@@ -9,6 +9,7 @@
 #include "sample/installer/layout.hpp"
 #include "sample/installer/log_writer.hpp"
 #include "sample/installer/options.hpp"
+#include "tests/support/program_beside.hpp"
 #include "tests/support/writable_key.hpp"
 #include "wk/fs/known_folders.hpp"
 
@@ -28,13 +29,6 @@ constexpr char usage[] =
     "usage: planora_sample_installer [--root DIR] [--language N] [--encoding utf8|utf16]\n"
     "                                [--broken] [--files N] [--unregister-exit-code N] [--receipt FILE]\n";
 
-// A program that the build puts beside this one.
-std::filesystem::path beside_this_program(const wchar_t* name) {
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    return std::filesystem::path(path).parent_path() / name;
-}
-
 void write_file(const std::filesystem::path& path, const std::string& content) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file << content;
@@ -45,7 +39,8 @@ void write_file(const std::filesystem::path& path, const std::string& content) {
 }
 
 void copy_program(const wchar_t* name, const std::filesystem::path& to) {
-    std::filesystem::copy_file(beside_this_program(name), to, std::filesystem::copy_options::overwrite_existing);
+    // The build puts the programs beside this one.
+    std::filesystem::copy_file(wk_test::program_beside(name), to, std::filesystem::copy_options::overwrite_existing);
 }
 
 void create_item(const sample::installed_item& item) {
