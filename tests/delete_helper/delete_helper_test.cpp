@@ -58,11 +58,7 @@ public:
     // The helper's exit code once it has ended, STILL_ACTIVE when it has not
     // within the time.
     DWORD helper_exit_code(DWORD milliseconds = 30000) const {
-        DWORD code = STILL_ACTIVE;
-        if (wait_helper(milliseconds) == WAIT_OBJECT_0) {
-            GetExitCodeProcess(helper_.get(), &code);
-        }
-        return code;
+        return wk_test::exit_code_within(helper_.get(), milliseconds);
     }
 
 private:

@@ -10,6 +10,16 @@
 
 namespace wk_test {
 
+// The exit code of the process once it has ended, or STILL_ACTIVE when it
+// has not ended within the time (or there is no process).
+inline DWORD exit_code_within(HANDLE process, DWORD milliseconds) {
+    DWORD code = STILL_ACTIVE;
+    if (process != nullptr && WaitForSingleObject(process, milliseconds) == WAIT_OBJECT_0) {
+        GetExitCodeProcess(process, &code);
+    }
+    return code;
+}
+
 // A program given by its full path rather than beside the running test.
 struct program_file {
     std::wstring path;
@@ -63,13 +73,7 @@ public:
 
     // The exit code once the program has ended, or STILL_ACTIVE when it did
     // not start or has not ended within the time.
-    DWORD wait(DWORD milliseconds = 10000) const {
-        DWORD code = STILL_ACTIVE;
-        if (process_ != nullptr && WaitForSingleObject(process_, milliseconds) == WAIT_OBJECT_0) {
-            GetExitCodeProcess(process_, &code);
-        }
-        return code;
-    }
+    DWORD wait(DWORD milliseconds = 10000) const { return exit_code_within(process_, milliseconds); }
 
 private:
     HANDLE process_ = nullptr;
@@ -103,7 +107,7 @@ public:
     // Tells the program to quit and returns its exit code once it has ended.
     DWORD quit() {
         SetEvent(quit_);
-        return process_.started() ? process_.wait() : STILL_ACTIVE;
+        return process_.wait();
     }
 
 private:
