@@ -27,7 +27,7 @@ public:
     scoped_environment_variable& operator=(const scoped_environment_variable&) = delete;
     ~scoped_environment_variable() { SetEnvironmentVariableW(name_.c_str(), old_ ? old_->c_str() : nullptr); }
 
-    // Whether the variable was set, or removed, as asked.
+    // Whether the system accepted the new value (or the removal).
     bool applied() const { return applied_; }
 
 private:
