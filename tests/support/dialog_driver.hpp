@@ -87,6 +87,19 @@ inline HWND focused_window(HWND window) {
     return info.hwndFocus;
 }
 
+// The window of the dialog that has the keyboard focus, once the focus has
+// settled inside the dialog: it moves there asynchronously when the dialog
+// is shown or a box above it closes. When it has not within ten seconds,
+// whatever window has it then.
+inline HWND settled_focus(HWND dialog) {
+    HWND focus = nullptr;
+    wait_until([&] {
+        focus = focused_window(dialog);
+        return focus == dialog || IsChild(dialog, focus);
+    });
+    return focus;
+}
+
 // Presses a button of the dialog as its click would.
 inline void press(HWND dialog, int id) {
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
@@ -94,14 +107,9 @@ inline void press(HWND dialog, int id) {
 
 // Types a key into the control of the dialog that has the keyboard focus,
 // where the dialog manager sees it as the user's key; waits first until the
-// focus has settled inside the dialog (it moves there asynchronously when a
-// box above it closes).
+// focus has settled inside the dialog.
 inline void press_key(HWND dialog, UINT key) {
-    HWND target = nullptr;
-    wait_until([&] {
-        target = focused_window(dialog);
-        return target == dialog || IsChild(dialog, target);
-    });
+    HWND target = settled_focus(dialog);
     if (target != dialog && !IsChild(dialog, target)) {
         target = dialog;
     }

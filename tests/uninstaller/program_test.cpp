@@ -178,7 +178,7 @@ TEST_F(ProgramTest, MainDialogSpeaksTheUserLanguage) {
     EXPECT_EQ(texts.wait, wk_test::item_text(dialog, IDC_WAIT_LINE));
     EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, IDC_WAIT_LINE)));
     EXPECT_EQ(BST_UNCHECKED, SendDlgItemMessageW(dialog, IDC_KEEP_PRIVATE, BM_GETCHECK, 0, 0));
-    EXPECT_EQ(GetDlgItem(dialog, IDCANCEL), wk_test::focused_window(dialog));
+    EXPECT_EQ(GetDlgItem(dialog, IDCANCEL), wk_test::settled_focus(dialog));
     EXPECT_EQ(MAKELRESULT(IDOK, DC_HASDEFID), SendMessageW(dialog, DM_GETDEFID, 0, 0));
     EXPECT_EQ(0, GetWindowLongW(dialog, GWL_EXSTYLE) & WS_EX_LAYOUTRTL);
 
