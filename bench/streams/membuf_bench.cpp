@@ -2,9 +2,8 @@
 // as the content grows (growth by half makes it amortised constant), and the
 // storage should stay within 1.5 times the content. std::stringbuf is shown
 // for comparison.
+#include "bench/support/bench_support.hpp"
 #include "wk/streams/membuf.hpp"
-
-#include <windows.h>
 
 #include <cstdio>
 #include <sstream>
@@ -15,19 +14,13 @@ struct storage_probe : wk::membuf {
     std::size_t storage_size() const { return static_cast<std::size_t>(epptr() - pbase()); }
 };
 
-double seconds_now() {
-    LARGE_INTEGER frequency, counter;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&counter);
-    return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
 template <class Buffer>
 double ns_per_byte(Buffer& buffer, std::size_t bytes) {
-    const double start = seconds_now();
-    for (std::size_t i = 0; i < bytes; ++i)
-        buffer.sputc(static_cast<char>(i));
-    return (seconds_now() - start) * 1e9 / static_cast<double>(bytes);
+    const double seconds = wk_bench::seconds_of([&] {
+        for (std::size_t i = 0; i < bytes; ++i)
+            buffer.sputc(static_cast<char>(i));
+    });
+    return seconds * 1e9 / static_cast<double>(bytes);
 }
 
 }  // namespace

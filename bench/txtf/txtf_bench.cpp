@@ -4,16 +4,14 @@
 // the same bytes converted by one MultiByteToWideChar call. Then the same text
 // as UTF-16 LE with a mark, read line by line through the stream, against the
 // UTF-8 file's reading: the same characters, twice the bytes.
+#include "bench/support/bench_support.hpp"
 #include "wk/txtf/stream.hpp"
 
 #include <windows.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <iterator>
 #include <random>
 #include <string>
@@ -51,35 +49,6 @@ std::string generate_text() {
     return text;
 }
 
-// The generated file, removed when the run ends.
-class scratch_file {
-public:
-    scratch_file(const std::wstring& name, const std::string& content) {
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        path_ = std::filesystem::path(temp) / (name + L"_" + std::to_wstring(GetCurrentProcessId()) + L".txt");
-        std::ofstream(path_, std::ios::binary).write(content.data(), static_cast<std::streamsize>(content.size()));
-    }
-    ~scratch_file() {
-        std::error_code ignored;
-        std::filesystem::remove(path_, ignored);
-    }
-    scratch_file(const scratch_file&) = delete;
-    scratch_file& operator=(const scratch_file&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
-double seconds_of(const std::function<void()>& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    return elapsed.count();
-}
-
 // The file read line by line through the stream; the units it gave, line ends
 // counted as one.
 std::size_t read_lines(const std::filesystem::path& path) {
@@ -104,7 +73,7 @@ std::string utf16le_with_mark(const std::vector<wchar_t>& units) {
 
 int main() {
     const std::string text = generate_text();
-    const scratch_file file(L"wk_txtf_bench_utf8", text);
+    const wk_bench::scratch_file file(L"wk_txtf_bench_utf8.txt", text);
     const double megabytes = static_cast<double>(text.size()) / (1 << 20);
 
     std::size_t stream_units = 0;
@@ -118,8 +87,8 @@ int main() {
 
     double stream_seconds = 1e30, system_seconds = 1e30;
     for (int round = 0; round < rounds; ++round) {
-        stream_seconds = std::min(stream_seconds, seconds_of(read_utf8));
-        system_seconds = std::min(system_seconds, seconds_of(convert_once));
+        stream_seconds = std::min(stream_seconds, wk_bench::seconds_of(read_utf8));
+        system_seconds = std::min(system_seconds, wk_bench::seconds_of(convert_once));
     }
 
     const double stream_rate = megabytes / stream_seconds;
@@ -134,13 +103,13 @@ int main() {
     converted.resize(static_cast<std::size_t>(system_units));
     const std::string utf16 = utf16le_with_mark(converted);
     converted = {};
-    const scratch_file utf16_file(L"wk_txtf_bench_utf16", utf16);
+    const wk_bench::scratch_file utf16_file(L"wk_txtf_bench_utf16.txt", utf16);
     const double utf16_megabytes = static_cast<double>(utf16.size()) / (1 << 20);
     std::size_t utf16_units = 0;
     const auto read_utf16 = [&] { utf16_units = read_lines(utf16_file.path()); };
     double utf16_seconds = 1e30;
     for (int round = 0; round < rounds; ++round)
-        utf16_seconds = std::min(utf16_seconds, seconds_of(read_utf16));
+        utf16_seconds = std::min(utf16_seconds, wk_bench::seconds_of(read_utf16));
 
     std::printf("input: %.1f MB of UTF-16 LE with mark, the same text (best of %d runs)\n", utf16_megabytes, rounds);
     std::printf("stream_impl, line by line: %8.1f MB/s  %7.1f ms  (%zu units, line ends folded)\n",

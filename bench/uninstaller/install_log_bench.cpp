@@ -2,6 +2,7 @@
 // 60 to 120 characters with accented letters, CRLF line ends) read by
 // install_log::read, against the same file read line by line through the
 // text-file stream alone; in UTF-8 and in UTF-16.
+#include "bench/support/bench_support.hpp"
 #include "tests/uninstaller/log_encoding.hpp"
 #include "uninstaller/install_log.hpp"
 #include "wk/l10n/language.hpp"
@@ -10,11 +11,7 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <functional>
 #include <iterator>
 #include <random>
 #include <string>
@@ -54,42 +51,13 @@ std::wstring generate_log() {
     return text;
 }
 
-// The generated file, removed when the run ends.
-class scratch_file {
-public:
-    scratch_file(const std::wstring& name, const std::string& content) {
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        path_ = std::filesystem::path(temp) / (name + L"_" + std::to_wstring(GetCurrentProcessId()) + L".ulog");
-        std::ofstream(path_, std::ios::binary).write(content.data(), static_cast<std::streamsize>(content.size()));
-    }
-    ~scratch_file() {
-        std::error_code ignored;
-        std::filesystem::remove(path_, ignored);
-    }
-    scratch_file(const scratch_file&) = delete;
-    scratch_file& operator=(const scratch_file&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
-double seconds_of(const std::function<void()>& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    return elapsed.count();
-}
-
 // Reads the text, stored in the encoding, both ways in alternating rounds
 // and prints the best time of each.
 void compare(const wchar_t* name, const char* title, const std::wstring& text,
              install_log_test::log_encoding encoding) {
     std::string bytes;
     install_log_test::encode(text, encoding, bytes);
-    const scratch_file file(name, bytes);
+    const wk_bench::scratch_file file(std::wstring(name) + L".ulog", bytes);
     const double megabytes = static_cast<double>(bytes.size()) / (1 << 20);
 
     std::size_t items = 0;
@@ -110,8 +78,8 @@ void compare(const wchar_t* name, const char* title, const std::wstring& text,
 
     double log_seconds = 1e30, stream_seconds = 1e30;
     for (int round = 0; round < rounds; ++round) {
-        log_seconds = std::min(log_seconds, seconds_of(read_log));
-        stream_seconds = std::min(stream_seconds, seconds_of(read_lines));
+        log_seconds = std::min(log_seconds, wk_bench::seconds_of(read_log));
+        stream_seconds = std::min(stream_seconds, wk_bench::seconds_of(read_lines));
     }
     std::printf("%s: %.2f MB, %zu lines (best of %d runs)\n", title, megabytes, lines, rounds);
     std::printf("  install_log::read:          %7.1f ms  %7.1f MB/s  (%zu items)\n", 1000 * log_seconds,

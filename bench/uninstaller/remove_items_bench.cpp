@@ -9,12 +9,11 @@
 //   remove_items_bench [FOLDER]
 // builds the installations in FOLDER (under Wine, for instance a memory file
 // system through Z:), by default in the temporary folder.
+#include "bench/support/bench_support.hpp"
 #include "uninstaller/install_log.hpp"
 
 #include <windows.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -22,6 +21,9 @@
 #include <vector>
 
 namespace {
+
+using wk_bench::median;
+using wk_bench::seconds_of;
 
 constexpr int folder_count = 200;
 constexpr int files_per_folder = 100;
@@ -71,19 +73,6 @@ bool install(const std::vector<log_item>& items) {
         }
     }
     return true;
-}
-
-double seconds_of(const std::function<void()>& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    return elapsed.count();
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 }  // namespace

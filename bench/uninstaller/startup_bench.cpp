@@ -5,6 +5,10 @@
 //   scripts/wine-run build/wineprefix build/bench/startup_bench.exe
 // The uninstaller is started from build/bin, with no product installed, and
 // cancelled; nothing is removed.
+#include "bench/support/bench_support.hpp"
+#include "tests/support/dialog_driver.hpp"
+#include "tests/support/second_process.hpp"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -24,56 +28,26 @@ std::filesystem::path this_folder() {
     return std::filesystem::path(path).parent_path();
 }
 
-struct found_window {
-    DWORD process_id;
-    HWND window;
-};
-
-BOOL CALLBACK find_visible_dialog(HWND window, LPARAM context) {
-    auto* search = reinterpret_cast<found_window*>(context);
-    DWORD process_id = 0;
-    GetWindowThreadProcessId(window, &process_id);
-    wchar_t class_name[16] = {};
-    GetClassNameW(window, class_name, 16);
-    if (process_id == search->process_id && IsWindowVisible(window) && std::wstring(class_name) == L"#32770") {
-        search->window = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 // Milliseconds from the start of the program until its dialog is visible;
 // the program is then cancelled and waited for. A negative time: it failed.
 double time_to_dialog(const std::filesystem::path& program) {
-    std::wstring command = L"\"" + program.wstring() + L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION info{};
     const auto start = std::chrono::steady_clock::now();
-    if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &info)) {
-        return -1;
-    }
-    found_window search{info.dwProcessId, nullptr};
-    while (search.window == nullptr && WaitForSingleObject(info.hProcess, 0) == WAIT_TIMEOUT) {
-        EnumWindows(find_visible_dialog, reinterpret_cast<LPARAM>(&search));
-        if (search.window == nullptr) {
+    const wk_test::second_process started(wk_test::program_file{program.wstring()});
+    HWND dialog = nullptr;
+    while (started.started() && dialog == nullptr && WaitForSingleObject(started.handle(), 0) == WAIT_TIMEOUT) {
+        const std::vector<HWND> dialogs = wk_test::process_dialogs(started.id());
+        if (dialogs.empty()) {
             Sleep(1);
+        } else {
+            dialog = dialogs.front();
         }
     }
     const auto shown = std::chrono::steady_clock::now();
-    if (search.window != nullptr) {
-        PostMessageW(search.window, WM_COMMAND, IDCANCEL, 0);
+    if (dialog != nullptr) {
+        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
     }
-    WaitForSingleObject(info.hProcess, 10000);
-    CloseHandle(info.hThread);
-    CloseHandle(info.hProcess);
-    return search.window == nullptr ? -1 : std::chrono::duration<double, std::milli>(shown - start).count();
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    started.wait(10000);
+    return dialog == nullptr ? -1 : std::chrono::duration<double, std::milli>(shown - start).count();
 }
 
 }  // namespace
@@ -92,8 +66,8 @@ int main() {
         std::printf("a program did not show its dialog\n");
         return 1;
     }
-    const double uninstaller_median = median(uninstaller_times);
-    const double minimal_median = median(minimal_times);
+    const double uninstaller_median = wk_bench::median(uninstaller_times);
+    const double minimal_median = wk_bench::median(minimal_times);
     std::printf("start until the dialog is visible, median of %d runs each\n", rounds);
     std::printf("  Uninstall.exe       %8.1f ms\n", uninstaller_median);
     std::printf("  minimal dialog      %8.1f ms\n", minimal_median);

@@ -7,6 +7,7 @@
 // product's fixed registry keys):
 //   scripts/wine-run build/wineprefix build/bench/uninstall_bench.exe [ROUNDS]
 
+#include "bench/support/bench_support.hpp"
 #include "resources/resource_ids.h"
 #include "sample/common/receipt.hpp"
 #include "tests/support/dialog_driver.hpp"
@@ -15,7 +16,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cwchar>
 #include <filesystem>
@@ -27,7 +27,8 @@ namespace {
 
 constexpr int installed_files = 20000;
 
-using clock_type = std::chrono::steady_clock;
+using wk_bench::median;
+using wk_bench::seconds_of;
 
 std::filesystem::path bin_folder() {
     wchar_t path[MAX_PATH] = {};
@@ -66,30 +67,25 @@ double time_uninstaller(const std::filesystem::path& uninstaller) {
     if (confirmation == nullptr) {
         return -1;
     }
-    const auto start = clock_type::now();
-    wk_test::press(confirmation, IDYES);
-    if (program.wait(600000) == STILL_ACTIVE) {
-        return -1;
-    }
-    return std::chrono::duration<double>(clock_type::now() - start).count();
+    bool ended = false;
+    const double seconds = seconds_of([&] {
+        wk_test::press(confirmation, IDYES);
+        ended = program.wait(600000) != STILL_ACTIVE;
+    });
+    return ended ? seconds : -1;
 }
 
 // Seconds of the plain loop over the same items, last to first.
 double time_plain_loop(const std::vector<sample::receipt_item>& items) {
-    const auto start = clock_type::now();
-    for (auto item = items.rbegin(); item != items.rend(); ++item) {
-        if (item->kind == 0) {
-            RemoveDirectoryW(item->path.c_str());
-        } else if (item->kind <= 4) {
-            DeleteFileW(item->path.c_str());
+    return seconds_of([&] {
+        for (auto item = items.rbegin(); item != items.rend(); ++item) {
+            if (item->kind == 0) {
+                RemoveDirectoryW(item->path.c_str());
+            } else if (item->kind <= 4) {
+                DeleteFileW(item->path.c_str());
+            }
         }
-    }
-    return std::chrono::duration<double>(clock_type::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    });
 }
 
 }  // namespace

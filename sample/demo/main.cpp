@@ -15,7 +15,7 @@
 
 #include "resources/resource_ids.h"
 #include "sample/common/receipt.hpp"
-#include "sample/common/writable_key.hpp"
+#include "sample/common/sample_key.hpp"
 #include "sample/demo/screenshot.hpp"
 #include "tests/support/dialog_driver.hpp"
 #include "tests/support/second_process.hpp"

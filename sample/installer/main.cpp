@@ -5,10 +5,12 @@
 // ProgramData, the product's uninstall entry, the path of its executable
 // under the maker's key, and the install log that lists it all.
 
-#include "sample/common/writable_key.hpp"
+#include "sample/common/sample_key.hpp"
 #include "sample/installer/layout.hpp"
 #include "sample/installer/log_writer.hpp"
 #include "sample/installer/options.hpp"
+#include "tests/support/program_beside.hpp"
+#include "tests/support/writable_key.hpp"
 #include "wk/fs/known_folders.hpp"
 
 #include <windows.h>
@@ -27,13 +29,6 @@ constexpr char usage[] =
     "usage: planora_sample_installer [--root DIR] [--language N] [--encoding utf8|utf16]\n"
     "                                [--broken] [--files N] [--unregister-exit-code N] [--receipt FILE]\n";
 
-// A program that the build puts beside this one.
-std::filesystem::path beside_this_program(const wchar_t* name) {
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    return std::filesystem::path(path).parent_path() / name;
-}
-
 void write_file(const std::filesystem::path& path, const std::string& content) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file << content;
@@ -44,7 +39,8 @@ void write_file(const std::filesystem::path& path, const std::string& content) {
 }
 
 void copy_program(const wchar_t* name, const std::filesystem::path& to) {
-    std::filesystem::copy_file(beside_this_program(name), to, std::filesystem::copy_options::overwrite_existing);
+    // The build puts the programs beside this one.
+    std::filesystem::copy_file(wk_test::program_beside(name), to, std::filesystem::copy_options::overwrite_existing);
 }
 
 void create_item(const sample::installed_item& item) {
@@ -76,17 +72,18 @@ void check(bool written, const char* what) {
 }
 
 void register_product(const sample::installation& installed, const sample::options& options) {
-    const sample::writable_key uninstall(sample::uninstall_key);
-    check(uninstall.set_string(L"UninstallString", (installed.program_folder / sample::uninstaller_name).wstring()),
+    const wk_test::writable_key uninstall(HKEY_LOCAL_MACHINE, sample::uninstall_key);
+    check(uninstall.set_string(L"UninstallString", REG_SZ,
+                               (installed.program_folder / sample::uninstaller_name).wstring()),
           "UninstallString");
-    check(uninstall.set_string(L"DisplayName", L"Planix 6.08a"), "DisplayName");
+    check(uninstall.set_string(L"DisplayName", REG_SZ, L"Planix 6.08a"), "DisplayName");
     if (options.language) {
         check(uninstall.set_dword(L"WkLanguage", *options.language), "WkLanguage");
     }
-    const sample::writable_key maker(L"Software\\Wendrak");
-    check(maker.set_string(L"Planora 6 Path", (installed.program_folder / sample::product_name).wstring()),
+    const wk_test::writable_key maker(HKEY_LOCAL_MACHINE, L"Software\\Wendrak");
+    check(maker.set_string(L"Planora 6 Path", REG_SZ, (installed.program_folder / sample::product_name).wstring()),
           "Planora 6 Path");
-    const sample::writable_key product(sample::sample_key);
+    const wk_test::writable_key product(HKEY_LOCAL_MACHINE, sample::sample_key);
     check(product.set_dword(L"UnregisterExitCode", static_cast<DWORD>(options.unregister_exit_code)),
           "UnregisterExitCode");
     RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, sample::sample_key, L"UnregisterCommandLine");

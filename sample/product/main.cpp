@@ -11,7 +11,8 @@
 // exits with that key's "UnregisterExitCode" (0 when there is none; -10 asks
 // the uninstaller to refresh the file associations).
 
-#include "sample/common/writable_key.hpp"
+#include "sample/common/sample_key.hpp"
+#include "tests/support/writable_key.hpp"
 #include "wk/registry/reg_key.hpp"
 
 #include <windows.h>
@@ -31,8 +32,8 @@ bool is_unregistration(std::wstring_view command_line) {
 }
 
 int unregister(const wchar_t* command_line) {
-    const sample::writable_key key(sample::sample_key);
-    key.set_string(L"UnregisterCommandLine", command_line);
+    const wk_test::writable_key key(HKEY_LOCAL_MACHINE, sample::sample_key);
+    key.set_string(L"UnregisterCommandLine", REG_SZ, command_line);
     DWORD exit_code = 0;
     try {
         const wk::reg_key settings = wk::reg_key::open_local_machine(sample::sample_key);

@@ -3,10 +3,11 @@
 // far it climbs, and how it deletes itself.
 #include "wk/core/unique_handle.hpp"
 
-#include "tests/support/delete_handoff.hpp"
 #include "tests/support/program_beside.hpp"
+#include "tests/support/scoped_environment.hpp"
 #include "tests/support/scratch_folder.hpp"
 #include "tests/support/second_process.hpp"
+#include "tests/support/wait.hpp"
 
 #include <windows.h>
 
@@ -57,11 +58,7 @@ public:
     // The helper's exit code once it has ended, STILL_ACTIVE when it has not
     // within the time.
     DWORD helper_exit_code(DWORD milliseconds = 30000) const {
-        DWORD code = STILL_ACTIVE;
-        if (wait_helper(milliseconds) == WAIT_OBJECT_0) {
-            GetExitCodeProcess(helper_.get(), &code);
-        }
-        return code;
+        return wk_test::exit_code_within(helper_.get(), milliseconds);
     }
 
 private:
@@ -157,7 +154,8 @@ protected:
 };
 
 void expect_deleted_itself(const fs::path& helper) {
-    EXPECT_TRUE(wk_test::eventually([&] { return !fs::exists(helper); })) << "the interpreter deletes the helper";
+    EXPECT_TRUE(wk_test::wait_until([&] { return !fs::exists(helper); }, 20000))
+        << "the interpreter deletes the helper";
 }
 
 struct climb_case {

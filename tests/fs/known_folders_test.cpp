@@ -29,8 +29,8 @@ protected:
     }
 
     wk_test::scratch_key root_{L"known_folders"};
-    wk_test::test_key shell_folders_{root_.get(),
-                                     L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders"};
+    wk_test::writable_key shell_folders_{root_.get(),
+                                         L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders"};
     wk_test::predefined_key_redirect user_{HKEY_CURRENT_USER, root_.get()};
     wk_test::predefined_key_redirect machine_{HKEY_LOCAL_MACHINE, root_.get()};
 };

@@ -2,6 +2,7 @@
 
 #include "wk/fs/random.hpp"
 
+#include "tests/support/scoped_environment.hpp"
 #include "tests/support/scratch_folder.hpp"
 
 #include <windows.h>
@@ -50,24 +51,6 @@ TEST(MakeUniqueName, PatternWithoutPlaceholdersDrawsNothing) {
     EXPECT_EQ(before, wk::details::random_engine());
 }
 
-// Points the temporary folder (TMP) at a folder of the test's own while it lives.
-class temp_folder_override {
-public:
-    explicit temp_folder_override(const std::wstring& folder) {
-        wchar_t buffer[MAX_PATH];
-        const DWORD length = GetEnvironmentVariableW(L"TMP", buffer, MAX_PATH);
-        had_value_ = length != 0 && length < MAX_PATH;
-        if (had_value_)
-            old_value_.assign(buffer, length);
-        SetEnvironmentVariableW(L"TMP", folder.c_str());
-    }
-    ~temp_folder_override() { SetEnvironmentVariableW(L"TMP", had_value_ ? old_value_.c_str() : nullptr); }
-
-private:
-    bool had_value_ = false;
-    std::wstring old_value_;
-};
-
 class MakeUniqueTempPath : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(scratch_.created()); }
@@ -77,7 +60,7 @@ protected:
 };
 
 TEST_F(MakeUniqueTempPath, ExistingCandidateMakesAFreshDraw) {
-    temp_folder_override tmp(folder_.native());
+    const wk_test::scoped_environment_variable tmp(L"TMP", folder_.native());
     std::mt19937 reference = wk::details::random_engine();
     const std::wstring first = predicted_name(reference);
     const std::wstring second = predicted_name(reference);
@@ -93,7 +76,7 @@ TEST_F(MakeUniqueTempPath, ExistingCandidateMakesAFreshDraw) {
 TEST_F(MakeUniqueTempPath, JoinsWithASingleSeparator) {
     const std::wstring base = folder_.native();
     for (const std::wstring& setting : {base, base + L"\\", base + L"/"}) {
-        temp_folder_override tmp(setting);
+        const wk_test::scoped_environment_variable tmp(L"TMP", setting);
         const std::wstring result = wk::make_unique_temp_path(L"wk-%%%%%.tmp").native();
         ASSERT_EQ(base.size() + 1 + 12, result.size()) << result;
         EXPECT_EQ(base, result.substr(0, base.size()));
@@ -102,7 +85,7 @@ TEST_F(MakeUniqueTempPath, JoinsWithASingleSeparator) {
 }
 
 TEST_F(MakeUniqueTempPath, GivesUpWhenEveryNameIsTaken) {
-    temp_folder_override tmp(folder_.native());
+    const wk_test::scoped_environment_variable tmp(L"TMP", folder_.native());
     EXPECT_EQ(folder_ / L"fixed.tmp", wk::make_unique_temp_path(L"fixed.tmp"));
 
     ASSERT_TRUE(scratch_.write_file(L"fixed.tmp"));
@@ -121,7 +104,7 @@ TEST_F(MakeUniqueTempPath, GivesUpWhenEveryNameIsTaken) {
 }
 
 TEST_F(MakeUniqueTempPath, MissingTemporaryFolderFailsBeforeAnyDraw) {
-    temp_folder_override tmp((folder_ / L"missing").native());
+    const wk_test::scoped_environment_variable tmp(L"TMP", (folder_ / L"missing").native());
     const std::mt19937 before = wk::details::random_engine();
     EXPECT_THROW(wk::make_unique_temp_path(L"wk-%%%%%.tmp"), fs::filesystem_error);
     EXPECT_EQ(before, wk::details::random_engine());

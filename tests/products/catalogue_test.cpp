@@ -1,5 +1,6 @@
 #include "wk/products/catalogue.hpp"
 
+#include "tests/support/scoped_environment.hpp"
 #include "tests/support/scratch_folder.hpp"
 #include "tests/support/scratch_key.hpp"
 
@@ -77,9 +78,10 @@ TEST_F(ProductInstallPath, IsEmptyWithoutTheMakersKeyEvenForAnUnknownCode) {
 }
 
 TEST_F(ProductInstallPath, ReturnsOnlyAnExistingPathExactlyAsStored) {
-    const wk_test::test_key maker(HKEY_LOCAL_MACHINE, L"Software\\Wendrak");
+    const wk_test::writable_key maker(HKEY_LOCAL_MACHINE, L"Software\\Wendrak");
     ASSERT_NE(nullptr, maker.get());
-    ASSERT_TRUE(SetEnvironmentVariableW(L"WK_CATALOGUE_DIR", folder_.c_str()));
+    const wk_test::scoped_environment_variable catalogue_dir(L"WK_CATALOGUE_DIR", folder_);
+    ASSERT_TRUE(catalogue_dir.applied());
 
     const std::wstring file = folder_ + L"\\planora.exe";
     // Forward slashes show that the stored text comes back untouched.
@@ -110,11 +112,10 @@ TEST_F(ProductInstallPath, ReturnsOnlyAnExistingPathExactlyAsStored) {
         ASSERT_TRUE(maker.set_string(L"Planora 6 Path", c.type, c.stored)) << c.what;
         EXPECT_EQ(c.expected, product_install_path(518).native()) << c.what;
     }
-    SetEnvironmentVariableW(L"WK_CATALOGUE_DIR", nullptr);
 }
 
 TEST_F(ProductInstallPath, ReadsTheValueNamedAfterTheProductOnly) {
-    const wk_test::test_key maker(HKEY_LOCAL_MACHINE, L"Software\\Wendrak");
+    const wk_test::writable_key maker(HKEY_LOCAL_MACHINE, L"Software\\Wendrak");
     ASSERT_NE(nullptr, maker.get());
     const std::wstring file = folder_ + L"\\planora.exe";
     ASSERT_TRUE(maker.set_string(L"Planora 5 Path", REG_SZ, file));
@@ -126,13 +127,13 @@ TEST_F(ProductInstallPath, ReadsTheValueNamedAfterTheProductOnly) {
 }
 
 TEST_F(ProductInstallPath, IsEmptyForAValueThatIsNoText) {
-    const wk_test::test_key maker(HKEY_LOCAL_MACHINE, L"Software\\Wendrak");
+    const wk_test::writable_key maker(HKEY_LOCAL_MACHINE, L"Software\\Wendrak");
     ASSERT_TRUE(maker.set_dword(L"Planora 6 Path", 1));
     EXPECT_TRUE(product_install_path(518).empty());
 }
 
 TEST_F(ProductInstallPath, IsEmptyWhenTheMakersKeyMayNotBeOpened) {
-    const wk_test::test_key maker(HKEY_LOCAL_MACHINE, L"Software\\Wendrak");
+    const wk_test::writable_key maker(HKEY_LOCAL_MACHINE, L"Software\\Wendrak");
     ASSERT_TRUE(maker.set_string(L"Planora 6 Path", REG_SZ, folder_ + L"\\planora.exe"));
     // Owned by SYSTEM and denied to everyone, so that not even an owner's
     // implicit rights are left.

@@ -50,7 +50,7 @@ TEST_F(RegKeyTest, MissingSubkeyGivesAnEmptyHolder) {
 }
 
 TEST_F(RegKeyTest, SubkeyThatMayNotBeOpenedThrowsAccessDenied) {
-    const wk_test::test_key locked(scratch_.get(), L"locked");
+    const wk_test::writable_key locked(scratch_.get(), L"locked");
     ASSERT_NE(nullptr, locked.get());
     // Owned by SYSTEM and denied to everyone: not even the owner's implicit
     // rights are left for a MAXIMUM_ALLOWED open.
@@ -67,7 +67,7 @@ TEST_F(RegKeyTest, SubkeyThatMayNotBeOpenedThrowsAccessDenied) {
 }
 
 TEST_F(RegKeyTest, QueryThatIsRefusedThrowsFromReadsAndGivesFalseWhenTried) {
-    const wk_test::test_key limited(scratch_.get(), L"limited");
+    const wk_test::writable_key limited(scratch_.get(), L"limited");
     ASSERT_TRUE(limited.set_dword(L"number", 7));
     ASSERT_TRUE(limited.set_string(L"text", REG_SZ, L"x"));
     // Everyone may list the subkeys, nobody may read the values: the
@@ -199,7 +199,7 @@ TEST_F(RegKeyTest, DeleteTreeOfMissingSubkeyReturnsFileNotFound) {
 }
 
 TEST_F(RegKeyTest, DeleteTreeRemovesTheSubkeyWithItsSubkeysAndValues) {
-    ASSERT_TRUE(wk_test::test_key(scratch_.get(), L"tree\\inner\\leaf").set_dword(L"v", 1));
+    ASSERT_TRUE(wk_test::writable_key(scratch_.get(), L"tree\\inner\\leaf").set_dword(L"v", 1));
 
     const wk::reg_key key = open();
     EXPECT_EQ(ERROR_SUCCESS, key.delete_tree(L"tree"));

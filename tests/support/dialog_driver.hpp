@@ -4,6 +4,7 @@
 // Every wait is bounded.
 
 #include "tests/support/message_box_watch.hpp"
+#include "tests/support/wait.hpp"
 
 #include <windows.h>
 
@@ -39,18 +40,6 @@ inline std::vector<HWND> process_dialogs(DWORD process_id) {
     details::dialog_search search{process_id, {}};
     EnumWindows(details::collect_dialogs, reinterpret_cast<LPARAM>(&search));
     return search.found;
-}
-
-// Polls the condition until it holds or the time is up; whether it held.
-inline bool wait_until(const std::function<bool()>& condition, DWORD milliseconds = 10000) {
-    const ULONGLONG deadline = GetTickCount64() + milliseconds;
-    while (!condition()) {
-        if (GetTickCount64() >= deadline) {
-            return false;
-        }
-        Sleep(20);
-    }
-    return true;
 }
 
 // The first visible dialog of the process that the test accepts; null when
@@ -98,6 +87,19 @@ inline HWND focused_window(HWND window) {
     return info.hwndFocus;
 }
 
+// The window of the dialog that has the keyboard focus, once the focus has
+// settled inside the dialog: it moves there asynchronously when the dialog
+// is shown or a box above it closes. When it has not within ten seconds,
+// whatever window has it then.
+inline HWND settled_focus(HWND dialog) {
+    HWND focus = nullptr;
+    wait_until([&] {
+        focus = focused_window(dialog);
+        return focus == dialog || IsChild(dialog, focus);
+    });
+    return focus;
+}
+
 // Presses a button of the dialog as its click would.
 inline void press(HWND dialog, int id) {
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
@@ -105,14 +107,9 @@ inline void press(HWND dialog, int id) {
 
 // Types a key into the control of the dialog that has the keyboard focus,
 // where the dialog manager sees it as the user's key; waits first until the
-// focus has settled inside the dialog (it moves there asynchronously when a
-// box above it closes).
+// focus has settled inside the dialog.
 inline void press_key(HWND dialog, UINT key) {
-    HWND target = nullptr;
-    wait_until([&] {
-        target = focused_window(dialog);
-        return target == dialog || IsChild(dialog, target);
-    });
+    HWND target = settled_focus(dialog);
     if (target != dialog && !IsChild(dialog, target)) {
         target = dialog;
     }

@@ -2,6 +2,8 @@
 // Finding a message box that a thread or another process shows, reading what
 // it shows and pressing one of its buttons.
 
+#include "tests/support/wait.hpp"
+
 #include <windows.h>
 
 #include <string>
@@ -57,15 +59,12 @@ inline constexpr int box_icon_control = 0x440;
 // Waits up to ten seconds for a visible dialog window of the process (and
 // thread, when not 0); null when none appeared.
 inline HWND wait_for_box(DWORD process_id, DWORD thread_id = 0) {
-    for (int tries = 0; tries < 500; ++tries) {
-        details::box_search search{process_id, thread_id, nullptr};
+    details::box_search search{process_id, thread_id, nullptr};
+    wait_until([&] {
         EnumWindows(details::find_box, reinterpret_cast<LPARAM>(&search));
-        if (search.box != nullptr) {
-            return search.box;
-        }
-        Sleep(20);
-    }
-    return nullptr;
+        return search.box != nullptr;
+    });
+    return search.box;
 }
 
 // Reads the box, then presses the button.

@@ -1,9 +1,12 @@
 #pragma once
-// Registry scaffolding for tests: keys created by the test, a scratch key
-// under HKEY_LOCAL_MACHINE\Software\WkTests removed afterwards, and a
-// redirection of one of the process's predefined keys to a scratch key, so
-// that code reading fixed paths such as Software\Wendrak reads the test's own
-// keys while tests running in parallel keep theirs.
+// Registry scaffolding for tests: keys written by the test (writable_key)
+// and locked at will, a scratch key under HKEY_LOCAL_MACHINE\Software\WkTests
+// removed afterwards, and a redirection of one of the process's predefined
+// keys to a scratch key, so that code reading fixed paths such as
+// Software\Wendrak reads the test's own keys while tests running in parallel
+// keep theirs.
+
+#include "tests/support/writable_key.hpp"
 
 #include <windows.h>
 #include <sddl.h>
@@ -26,47 +29,12 @@ inline bool apply_security(HKEY key, const wchar_t* sddl, SECURITY_INFORMATION w
     return applied;
 }
 
-// A key opened (created when missing) below `parent`, closed on destruction;
-// get() is null when the key could not be created.
-class test_key {
-public:
-    test_key(HKEY parent, std::wstring_view subkey) {
-        RegCreateKeyExW(parent, std::wstring(subkey).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle_,
-                        nullptr);
-    }
-    test_key(const test_key&) = delete;
-    test_key& operator=(const test_key&) = delete;
-    ~test_key() {
-        if (handle_ != nullptr) {
-            RegCloseKey(handle_);
-        }
-    }
-
-    HKEY get() const { return handle_; }
-
-    // Stores the text with its terminating NUL.
-    bool set_string(const wchar_t* name, DWORD type, std::wstring_view text) const {
-        const std::wstring terminated(text);
-        const auto bytes = static_cast<DWORD>((terminated.size() + 1) * sizeof(wchar_t));
-        return RegSetValueExW(handle_, name, 0, type, reinterpret_cast<const BYTE*>(terminated.c_str()), bytes) ==
-               ERROR_SUCCESS;
-    }
-
-    bool set_dword(const wchar_t* name, DWORD value) const {
-        return RegSetValueExW(handle_, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value) ==
-               ERROR_SUCCESS;
-    }
-
-private:
-    HKEY handle_ = nullptr;
-};
-
 // HKEY_LOCAL_MACHINE\Software\WkTests\<name>_<process id>, removed with all
 // its subkeys on destruction.
-class scratch_key : public test_key {
+class scratch_key : public writable_key {
 public:
     explicit scratch_key(std::wstring_view name)
-        : test_key(HKEY_LOCAL_MACHINE, path_of(name)), path_(path_of(name)) {}
+        : writable_key(HKEY_LOCAL_MACHINE, path_of(name)), path_(path_of(name)) {}
     ~scratch_key() { RegDeleteTreeW(HKEY_LOCAL_MACHINE, path_.c_str()); }
 
     // The key's path below HKEY_LOCAL_MACHINE.

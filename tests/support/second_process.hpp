@@ -10,6 +10,16 @@
 
 namespace wk_test {
 
+// The exit code of the process once it has ended, or STILL_ACTIVE when it
+// has not ended within the time (or there is no process).
+inline DWORD exit_code_within(HANDLE process, DWORD milliseconds) {
+    DWORD code = STILL_ACTIVE;
+    if (process != nullptr && WaitForSingleObject(process, milliseconds) == WAIT_OBJECT_0) {
+        GetExitCodeProcess(process, &code);
+    }
+    return code;
+}
+
 // A program given by its full path rather than beside the running test.
 struct program_file {
     std::wstring path;
@@ -23,9 +33,10 @@ public:
         : second_process(program_file{program_beside(file_name)}, arguments) {}
 
     // Starts the program with the arguments after its quoted path; with a
-    // primary token, as the user that token stands for.
+    // primary token, as the user that token stands for; with the creation
+    // flags (CREATE_SUSPENDED, a priority class).
     explicit second_process(const program_file& program_to_start, const std::wstring& arguments = L"",
-                            HANDLE token = nullptr) {
+                            HANDLE token = nullptr, DWORD creation_flags = 0) {
         const std::wstring& program = program_to_start.path;
         std::wstring command = L"\"" + program + L"\" " + arguments;
         STARTUPINFOW startup{};
@@ -33,10 +44,10 @@ public:
         PROCESS_INFORMATION info{};
         const BOOL started =
             token == nullptr
-                ? CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                                 &startup, &info)
-                : CreateProcessAsUserW(token, program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                       nullptr, &startup, &info);
+                ? CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, creation_flags, nullptr,
+                                 nullptr, &startup, &info)
+                : CreateProcessAsUserW(token, program.c_str(), command.data(), nullptr, nullptr, FALSE,
+                                       creation_flags, nullptr, nullptr, &startup, &info);
         if (started) {
             CloseHandle(info.hThread);
             process_ = info.hProcess;
@@ -47,8 +58,10 @@ public:
     second_process& operator=(const second_process&) = delete;
     ~second_process() {
         if (process_ != nullptr) {
+            // Waited for, so that its file may be removed once this is gone.
             if (WaitForSingleObject(process_, 0) == WAIT_TIMEOUT) {
                 TerminateProcess(process_, 0xDEAD);
+                WaitForSingleObject(process_, 10000);
             }
             CloseHandle(process_);
         }
@@ -58,15 +71,9 @@ public:
     HANDLE handle() const { return process_; }
     DWORD id() const { return id_; }
 
-    // The exit code once the program has ended, or STILL_ACTIVE when it has not
-    // ended within the time.
-    DWORD wait(DWORD milliseconds = 10000) const {
-        DWORD code = STILL_ACTIVE;
-        if (WaitForSingleObject(process_, milliseconds) == WAIT_OBJECT_0) {
-            GetExitCodeProcess(process_, &code);
-        }
-        return code;
-    }
+    // The exit code once the program has ended, or STILL_ACTIVE when it did
+    // not start or has not ended within the time.
+    DWORD wait(DWORD milliseconds = 10000) const { return exit_code_within(process_, milliseconds); }
 
 private:
     HANDLE process_ = nullptr;
@@ -100,7 +107,7 @@ public:
     // Tells the program to quit and returns its exit code once it has ended.
     DWORD quit() {
         SetEvent(quit_);
-        return process_.started() ? process_.wait() : STILL_ACTIVE;
+        return process_.wait();
     }
 
 private:

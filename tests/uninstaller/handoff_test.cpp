@@ -8,10 +8,11 @@
 #include "wk/fs/program_path.hpp"
 #include "wk/fs/random.hpp"
 
-#include "tests/support/delete_handoff.hpp"
 #include "tests/support/program_beside.hpp"
+#include "tests/support/scoped_environment.hpp"
 #include "tests/support/scratch_folder.hpp"
 #include "tests/support/second_process.hpp"
+#include "tests/support/wait.hpp"
 
 #include <windows.h>
 
@@ -136,11 +137,13 @@ protected:
 
     // The stand-in's temporary files go once the stand-ins have ended.
     void TearDown() override {
-        EXPECT_TRUE(wk_test::eventually([&] {
-            std::error_code error;
-            fs::remove_all(temp_, error);
-            return !fs::exists(temp_);
-        }));
+        EXPECT_TRUE(wk_test::wait_until(
+            [&] {
+                std::error_code error;
+                fs::remove_all(temp_, error);
+                return !fs::exists(temp_);
+            },
+            20000));
     }
 
     std::vector<fs::path> temp_files() const {
@@ -319,9 +322,9 @@ TEST_F(HandOff, AProgramPathOfTheFieldsFullLengthIsHandedOver) {
     fs::create_directories(folder);
     fs::copy_file(wk_test::program_beside(L"finish_probe_standin.exe"), program);
 
-    const wk_test::started_program probe(program.native(), L"");
+    const wk_test::second_process probe(wk_test::program_file{program.native()});
     ASSERT_TRUE(probe.started());
-    EXPECT_EQ(1u, probe.wait());
+    EXPECT_EQ(1u, probe.wait(30000));
     const std::optional<standin_report> report = take_report();
     ASSERT_TRUE(report);
     bool zero_filled = false;
@@ -363,12 +366,12 @@ TEST_F(HandOff, TheRealHelperRemovesTheProgramAndItsFoldersOnceItHasEnded) {
     fs::create_directories(program.parent_path());
     fs::copy_file(wk_test::program_beside(L"finish_probe_real.exe"), program);
 
-    const wk_test::started_program probe(program.native(), L"2");
+    const wk_test::second_process probe(wk_test::program_file{program.native()}, L"2");
     ASSERT_TRUE(probe.started());
-    EXPECT_EQ(1u, probe.wait());
-    EXPECT_TRUE(wk_test::eventually([&] { return !fs::exists(app / L"one"); })) << "the file and two levels";
+    EXPECT_EQ(1u, probe.wait(30000));
+    EXPECT_TRUE(wk_test::wait_until([&] { return !fs::exists(app / L"one"); }, 20000)) << "the file and two levels";
     EXPECT_TRUE(fs::exists(app));
-    EXPECT_TRUE(wk_test::eventually([&] { return temp_files().empty(); })) << "the helper deleted itself";
+    EXPECT_TRUE(wk_test::wait_until([&] { return temp_files().empty(); }, 20000)) << "the helper deleted itself";
 }
 
 }  // namespace

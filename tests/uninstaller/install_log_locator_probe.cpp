@@ -22,7 +22,7 @@ int wmain(int argc, wchar_t** argv) {
     if (argc != 3) {
         return 2;
     }
-    const wk_test::test_key root(HKEY_LOCAL_MACHINE, argv[1]);
+    const wk_test::writable_key root(HKEY_LOCAL_MACHINE, argv[1]);
     if (root.get() == nullptr || !SetCurrentDirectoryW(argv[2])) {
         return 2;
     }

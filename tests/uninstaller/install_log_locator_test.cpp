@@ -1,9 +1,10 @@
 #include "uninstaller/install_log.hpp"
 
 #include "tests/support/program_beside.hpp"
+#include "tests/support/scoped_environment.hpp"
 #include "tests/support/scratch_folder.hpp"
 #include "tests/support/scratch_key.hpp"
-#include "wk/core/unique_handle.hpp"
+#include "tests/support/second_process.hpp"
 #include "wk/registry/reg_key.hpp"
 
 #include <windows.h>
@@ -44,28 +45,6 @@ std::wstring replaced(std::wstring text, std::wstring_view placeholder, const st
     return text;
 }
 
-// Runs the program with the arguments; its exit code, or STILL_ACTIVE when it
-// has not ended within 30 seconds (it is then ended).
-DWORD run(const std::filesystem::path& program, const std::wstring& arguments) {
-    std::wstring command = L"\"" + program.native() + L"\" " + arguments;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION info{};
-    if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &info)) {
-        return GetLastError();
-    }
-    const wk::unique_handle process(info.hProcess);
-    const wk::unique_handle thread(info.hThread);
-    DWORD code = STILL_ACTIVE;
-    if (WaitForSingleObject(process.get(), 30000) == WAIT_OBJECT_0) {
-        GetExitCodeProcess(process.get(), &code);
-    } else {
-        TerminateProcess(process.get(), STILL_ACTIVE);
-    }
-    return code;
-}
-
 // Each case runs the locator in a probe program copied to the case's own
 // "program" folder (the locator's second place is the program's folder), with
 // HKEY_LOCAL_MACHINE redirected to the case's own scratch key.
@@ -73,9 +52,8 @@ class InstallLogLocator : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NE(nullptr, root_.get());
-        ASSERT_TRUE(SetEnvironmentVariableW(listed_variable, folder(listed).c_str()));
+        ASSERT_TRUE(listed_setting_.applied());
     }
-    void TearDown() override { SetEnvironmentVariableW(listed_variable, nullptr); }
 
     std::filesystem::path folder(place where) const {
         switch (where) {
@@ -108,12 +86,12 @@ protected:
         EXPECT_TRUE(CopyFileW(wk_test::program_beside(L"install_log_locator_probe.exe").c_str(), probe.c_str(), TRUE));
         EXPECT_TRUE(scratch_.write_file(folder(product) / L"Planora.exe"));
 
-        const wk_test::test_key root(HKEY_LOCAL_MACHINE, key_path);
+        const wk_test::writable_key root(HKEY_LOCAL_MACHINE, key_path);
         if (c.product_path) {
-            const wk_test::test_key maker(root.get(), L"Software\\Wendrak");
+            const wk_test::writable_key maker(root.get(), L"Software\\Wendrak");
             EXPECT_TRUE(maker.set_string(L"Planora 6 Path", REG_SZ, (folder(product) / L"Planora.exe").native()));
         }
-        const wk_test::test_key entry(root.get(), uninstall_key);
+        const wk_test::writable_key entry(root.get(), uninstall_key);
         if (c.uninstall_string != nullptr) {
             EXPECT_TRUE(entry.set_string(L"UninstallString", c.type,
                                          replaced(c.uninstall_string, L"<listed>", folder(listed).native())));
@@ -126,7 +104,11 @@ protected:
             EXPECT_TRUE(
                 wk_test::apply_security(entry.get(), lock, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION));
         }
-        const DWORD exit_code = run(probe, L"\"" + key_path + L"\" \"" + folder(current).native() + L"\"");
+        // A probe still running when the time is up is ended here, before the key is unlocked.
+        const DWORD exit_code =
+            wk_test::second_process(wk_test::program_file{probe.native()},
+                                    L"\"" + key_path + L"\" \"" + folder(current).native() + L"\"")
+                .wait(30000);
         if (c.lock != key_lock::none) {
             EXPECT_TRUE(wk_test::apply_security(entry.get(), L"D:(A;;KA;;;WD)", DACL_SECURITY_INFORMATION));
         }
@@ -139,6 +121,7 @@ protected:
 
     const wk_test::scratch_key root_{L"install_log_locator"};
     const wk_test::scratch_folder scratch_{L"install_log_locator"};
+    const wk_test::scoped_environment_variable listed_setting_{listed_variable, folder(listed).native()};
 };
 
 TEST_F(InstallLogLocator, TriesTheListedProgramAndProductFoldersInTurn) {

@@ -22,7 +22,7 @@ TEST(ProductExePath, IsReadOnceAndKeptForTheRun) {
     const wk_test::scratch_folder folder(L"product_exe_path");
     ASSERT_TRUE(folder.write_file(L"Planix.exe"));
     const std::filesystem::path exe = folder.path() / L"Planix.exe";
-    const wk_test::test_key maker(HKEY_LOCAL_MACHINE, L"Software\\Wendrak");
+    const wk_test::writable_key maker(HKEY_LOCAL_MACHINE, L"Software\\Wendrak");
     ASSERT_TRUE(maker.set_string(L"Planora 6 Path", REG_SZ, exe.native()));
     current_product_code = 518;
 

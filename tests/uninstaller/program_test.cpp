@@ -178,7 +178,7 @@ TEST_F(ProgramTest, MainDialogSpeaksTheUserLanguage) {
     EXPECT_EQ(texts.wait, wk_test::item_text(dialog, IDC_WAIT_LINE));
     EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, IDC_WAIT_LINE)));
     EXPECT_EQ(BST_UNCHECKED, SendDlgItemMessageW(dialog, IDC_KEEP_PRIVATE, BM_GETCHECK, 0, 0));
-    EXPECT_EQ(GetDlgItem(dialog, IDCANCEL), wk_test::focused_window(dialog));
+    EXPECT_EQ(GetDlgItem(dialog, IDCANCEL), wk_test::settled_focus(dialog));
     EXPECT_EQ(MAKELRESULT(IDOK, DC_HASDEFID), SendMessageW(dialog, DM_GETDEFID, 0, 0));
     EXPECT_EQ(0, GetWindowLongW(dialog, GWL_EXSTYLE) & WS_EX_LAYOUTRTL);
 
@@ -350,8 +350,8 @@ TEST_F(ProgramTest, InstallerLanguageOverridesTheUserLanguage) {
         {"Arabic has no translations", REG_DWORD, {21, 0, 0, 0}, english},
     };
     for (const auto& c : cases) {
-        const wk_test::test_key entry(HKEY_LOCAL_MACHINE,
-                                      L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Planora 6");
+        const wk_test::writable_key entry(HKEY_LOCAL_MACHINE,
+                                          L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Planora 6");
         ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(entry.get(), L"WkLanguage", 0, c.type, c.value.data(),
                                                 static_cast<DWORD>(c.value.size())));
         const auto program = start_uninstaller();

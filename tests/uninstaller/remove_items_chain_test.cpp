@@ -3,9 +3,8 @@
 // <scratch>\P\A\B, and <scratch>\P\Data holds a file.
 #include "tests/support/program_beside.hpp"
 #include "tests/support/scratch_folder.hpp"
+#include "tests/support/second_process.hpp"
 #include "tests/uninstaller/uninstall_run_support.hpp"
-
-#include "wk/core/unique_handle.hpp"
 
 #include <windows.h>
 
@@ -29,28 +28,6 @@ std::wstring quoted(const fs::path& path) {
         text += L'\\';
     }
     return L"\"" + text + L"\"";
-}
-
-// Runs the program with the arguments after its quoted path; its exit code,
-// or STILL_ACTIVE when it did not start or end within 30 seconds.
-DWORD run(const fs::path& program, const std::wstring& arguments) {
-    std::wstring command = L"\"" + program.native() + L"\" " + arguments;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION started{};
-    if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &started)) {
-        return STILL_ACTIVE;
-    }
-    const wk::unique_handle process(started.hProcess);
-    const wk::unique_handle thread(started.hThread);
-    DWORD code = STILL_ACTIVE;
-    if (WaitForSingleObject(process.get(), 30000) == WAIT_OBJECT_0) {
-        GetExitCodeProcess(process.get(), &code);
-    } else {
-        TerminateProcess(process.get(), STILL_ACTIVE);
-    }
-    return code;
 }
 
 TEST(OwnFolderChain, CountsEachListedLevelFromTheProgramsFolderUp) {
@@ -87,7 +64,7 @@ TEST(OwnFolderChain, CountsEachListedLevelFromTheProgramsFolderUp) {
         for (const wchar_t* folder : c.folders) {
             arguments += L" 0 " + quoted(scratch.path() / folder);
         }
-        const DWORD levels = run(probe, arguments);
+        const DWORD levels = wk_test::second_process(wk_test::program_file{probe.native()}, arguments).wait(30000);
         if (c.move_own_folder && levels == probe_refused_move) {
             move_refused = true;
             continue;

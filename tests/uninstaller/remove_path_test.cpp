@@ -4,6 +4,7 @@
 #include "wk/fs/program_path.hpp"
 
 #include "tests/support/scratch_folder.hpp"
+#include "tests/support/second_process.hpp"
 #include "tests/uninstaller/uninstall_run_support.hpp"
 
 #include <windows.h>
@@ -13,6 +14,7 @@
 
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -28,35 +30,18 @@ using wk_test::make_file;
 class file_in_use {
 public:
     file_in_use(const fs::path& path, bool as_program) {
-        if (!as_program) {
-            file_.reset(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+        if (as_program) {
+            program_.emplace(wk_test::program_file{path.native()}, L"", nullptr, CREATE_SUSPENDED);
             return;
         }
-        std::wstring command = L"\"" + path.native() + L"\"";
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        PROCESS_INFORMATION started{};
-        if (CreateProcessW(path.c_str(), command.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr,
-                           &startup, &started)) {
-            process_.reset(started.hProcess);
-            thread_.reset(started.hThread);
-        }
-    }
-    file_in_use(const file_in_use&) = delete;
-    file_in_use& operator=(const file_in_use&) = delete;
-    ~file_in_use() {
-        if (process_) {
-            TerminateProcess(process_.get(), 0);
-            WaitForSingleObject(process_.get(), 10000);
-        }
+        file_.reset(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
     }
 
-    bool held() const { return file_ || process_; }
+    bool held() const { return file_ || (program_ && program_->started()); }
 
 private:
     wk::unique_handle file_;
-    wk::unique_handle process_;
-    wk::unique_handle thread_;
+    std::optional<wk_test::second_process> program_;
 };
 
 class RemovePath : public ::testing::Test {

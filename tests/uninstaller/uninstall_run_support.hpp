@@ -7,6 +7,7 @@
 #include "wk/core/application_id.hpp"
 
 #include "tests/support/program_beside.hpp"
+#include "tests/support/scoped_environment.hpp"
 #include "tests/support/scratch_key.hpp"
 #include "tests/uninstaller/stand_in_protocol.hpp"
 
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -97,7 +99,7 @@ inline const std::wstring other_uninstall_key = L"Software\\Microsoft\\Windows\\
 class registered_product {
 public:
     explicit registered_product(const std::filesystem::path& exe) {
-        test_key(root_.get(), L"Software\\Wendrak").set_string(L"Planora 6 Path", REG_SZ, exe.native());
+        writable_key(root_.get(), L"Software\\Wendrak").set_string(L"Planora 6 Path", REG_SZ, exe.native());
         add_uninstall_entries();
     }
 
@@ -105,9 +107,9 @@ public:
 
     // The product's and the other product's entries, (again) as installed.
     void add_uninstall_entries() const {
-        test_key(root_.get(), product_uninstall_key).set_string(L"UninstallString", REG_SZ, L"C:\\Uninstall.exe");
-        test_key(root_.get(), product_uninstall_key + L"\\Details").set_dword(L"Size", 1);
-        test_key(root_.get(), other_uninstall_key).set_string(L"UninstallString", REG_SZ, L"C:\\Other.exe");
+        writable_key(root_.get(), product_uninstall_key).set_string(L"UninstallString", REG_SZ, L"C:\\Uninstall.exe");
+        writable_key(root_.get(), product_uninstall_key + L"\\Details").set_dword(L"Size", 1);
+        writable_key(root_.get(), other_uninstall_key).set_string(L"UninstallString", REG_SZ, L"C:\\Other.exe");
     }
 
     bool has_product_entry() const { return key_exists(root_.get(), product_uninstall_key); }
@@ -126,18 +128,6 @@ public:
         : exe_(folder / L"Planora 6" / L"Planora 6 stand-in.exe"), record_(folder / L"stand-in record.txt") {
         std::filesystem::create_directories(exe_.parent_path());
         copied_ = CopyFileW(program_beside(L"product_stand_in.exe").c_str(), exe_.c_str(), FALSE) != FALSE;
-        SetEnvironmentVariableW(stand_in::record_variable, record_.c_str());
-        SetEnvironmentVariableW(stand_in::mutex_variable, prepared_app::mutex_name().c_str());
-        exit_with(0);
-        broadcast(false);
-    }
-    stand_in_product(const stand_in_product&) = delete;
-    stand_in_product& operator=(const stand_in_product&) = delete;
-    ~stand_in_product() {
-        for (const wchar_t* name : {stand_in::record_variable, stand_in::mutex_variable,
-                                    stand_in::broadcast_variable, stand_in::exit_code_variable}) {
-            SetEnvironmentVariableW(name, nullptr);
-        }
     }
 
     bool copied() const { return copied_; }
@@ -169,6 +159,12 @@ private:
     std::filesystem::path exe_;
     std::filesystem::path record_;
     bool copied_ = false;
+    // The stand-in's settings: exit code 0 and no broadcast until changed;
+    // each put back as it was once this is gone.
+    const scoped_environment_variable record_setting_{stand_in::record_variable, record_.native()};
+    const scoped_environment_variable mutex_setting_{stand_in::mutex_variable, prepared_app::mutex_name()};
+    const scoped_environment_variable exit_code_setting_{stand_in::exit_code_variable, L"0"};
+    const scoped_environment_variable broadcast_setting_{stand_in::broadcast_variable, std::nullopt};
 };
 
 }  // namespace wk_test

@@ -1,6 +1,7 @@
 #include "uninstaller/uninstall_app.hpp"
 
 #include "tests/support/scratch_folder.hpp"
+#include "tests/support/second_process.hpp"
 #include "tests/support/window_class.hpp"
 #include "tests/uninstaller/uninstall_run_support.hpp"
 
@@ -80,19 +81,9 @@ private:
 // Whether this system starts a process in the priority class that its
 // creator asks for; Wine 8 starts every process in the normal one.
 bool creation_priority_honoured(const fs::path& program) {
-    std::wstring command = L"\"" + program.native() + L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION started{};
-    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, HIGH_PRIORITY_CLASS | CREATE_SUSPENDED,
-                        nullptr, nullptr, &startup, &started)) {
-        return false;
-    }
-    const bool honoured = GetPriorityClass(started.hProcess) == HIGH_PRIORITY_CLASS;
-    TerminateProcess(started.hProcess, 0);
-    CloseHandle(started.hThread);
-    CloseHandle(started.hProcess);
-    return honoured;
+    const wk_test::second_process started(wk_test::program_file{program.native()}, L"", nullptr,
+                                          HIGH_PRIORITY_CLASS | CREATE_SUSPENDED);
+    return started.started() && GetPriorityClass(started.handle()) == HIGH_PRIORITY_CLASS;
 }
 
 class UnregisterProduct : public ::testing::Test {
