@@ -65,12 +65,19 @@ std::vector<std::string> runtime_locale_names(const std::string& name) {
 }
 
 // The runtime library's collate, ctype, monetary and time categories, in
-// that order, from one locale name; failed attempts are ignored.
+// that order, from one locale name; failed attempts are ignored. Whether the
+// runtime knows a name does not depend on the category, so the later
+// categories start from the name that the first one took: each refused name
+// costs the runtime a search through every locale it knows.
 void set_runtime_ui_categories(const std::string& name) {
     const std::vector<std::string> names = runtime_locale_names(name);
+    auto first_candidate = names.begin();
     for (const int category : {LC_CTYPE, LC_COLLATE, LC_TIME, LC_MONETARY}) {
-        for (const std::string& candidate : names) {
-            if (std::setlocale(category, candidate.c_str()) != nullptr) break;
+        for (auto candidate = first_candidate; candidate != names.end(); ++candidate) {
+            if (std::setlocale(category, candidate->c_str()) != nullptr) {
+                first_candidate = candidate;
+                break;
+            }
         }
     }
 }
