@@ -20,6 +20,7 @@ using txtf_test::bytes;
 using txtf_test::facet_t;
 using txtf_test::hex;
 using txtf_test::units;
+using txtf_test::utf16_bytes;
 
 using call_result = txtf_test::call_result<std::wstring>;
 
@@ -143,16 +144,6 @@ const mode_t utf16_modes[] = {
     encoding_utf16 | byte_order_little_endian | newline_lf,
     encoding_utf16 | bom_absent | byte_order_big_endian | newline_cr,
 };
-
-std::string utf16_bytes(std::u16string_view text, bool big_endian) {
-    std::string data;
-    for (char16_t unit : text) {
-        const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
-        data += big_endian ? high : low;
-        data += big_endian ? low : high;
-    }
-    return data;
-}
 
 TEST(DecodeShortcuts, EveryCallMatchesThePlainLoopInUtf16) {
     const inner_codecvt& inner = std::use_facet<inner_codecvt>(std::locale::classic());

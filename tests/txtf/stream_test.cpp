@@ -20,19 +20,10 @@ using txtf_test::bytes;
 using txtf_test::FileTest;
 using txtf_test::read_lines;
 using txtf_test::units;
+using txtf_test::utf16_bytes;
 
 // The text of the files below, as the stream gives it.
 const std::wstring text = L"Zeile \u00E9t\u00E9 \u4E2D\u6587 \U0001F600\nline 2\n\nend \u00E0";
-
-std::string utf16_bytes(const std::wstring& s, bool big_endian) {
-    std::string out;
-    for (wchar_t unit : s) {
-        const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
-        out += big_endian ? high : low;
-        out += big_endian ? low : high;
-    }
-    return out;
-}
 
 std::string utf32_bytes(const std::wstring& s, bool big_endian) {
     std::string out;

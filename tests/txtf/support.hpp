@@ -24,6 +24,18 @@ std::string units(std::wstring_view text);
 
 std::uint32_t state_word(const std::mbstate_t& state);
 
+// The UTF-16 units as the bytes of a file in that byte order.
+template <class Units>
+std::string utf16_bytes(const Units& text, bool big_endian) {
+    std::string data;
+    for (const auto unit : text) {
+        const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+        data += big_endian ? high : low;
+        data += big_endian ? low : high;
+    }
+    return data;
+}
+
 // What one in() or out() call made of everything it was offered.
 template <class Produced>
 struct call_result {
