@@ -11,6 +11,7 @@
 #include "resources/resource_ids.h"
 #include "sample/common/receipt.hpp"
 #include "tests/support/dialog_driver.hpp"
+#include "tests/support/uninstaller_windows.hpp"
 #include "tests/support/second_process.hpp"
 
 #include <windows.h>
@@ -56,9 +57,7 @@ std::vector<sample::receipt_item> install(const std::filesystem::path& root) {
 // run could not be driven.
 double time_uninstaller(const std::filesystem::path& uninstaller) {
     const wk_test::second_process program(wk_test::program_file{uninstaller.wstring()});
-    const HWND dialog = wk_test::wait_for_dialog(program.id(), [](HWND window) {
-        return GetDlgItem(window, IDC_STATUS) != nullptr;
-    });
+    const HWND dialog = wk_test::wait_for_main_dialog(program.id());
     if (dialog == nullptr) {
         return -1;
     }

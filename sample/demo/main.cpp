@@ -18,6 +18,7 @@
 #include "sample/common/sample_key.hpp"
 #include "sample/demo/screenshot.hpp"
 #include "tests/support/dialog_driver.hpp"
+#include "tests/support/uninstaller_windows.hpp"
 #include "tests/support/second_process.hpp"
 #include "wk/registry/reg_key.hpp"
 
@@ -45,10 +46,6 @@ void print(const std::wstring& text) {
     std::fflush(stdout);
 }
 
-bool is_main_dialog(HWND dialog) {
-    return GetDlgItem(dialog, IDC_STATUS) != nullptr && GetDlgItem(dialog, IDC_KEEP_PRIVATE) != nullptr;
-}
-
 void save_picture(HWND window, const std::filesystem::path& file) {
     if (sample::save_window_picture(window, file)) {
         print(L"[demo] picture: " + file.wstring() + L"\n");
@@ -57,7 +54,7 @@ void save_picture(HWND window, const std::filesystem::path& file) {
 
 int drive(const std::filesystem::path& uninstaller, const std::filesystem::path& pictures, bool keep_private) {
     const wk_test::second_process program(wk_test::program_file{uninstaller.wstring()});
-    const HWND dialog = wk_test::wait_for_dialog(program.id(), is_main_dialog, patience_ms);
+    const HWND dialog = wk_test::wait_for_main_dialog(program.id(), patience_ms);
     if (dialog == nullptr) {
         print(L"[demo] the uninstaller showed no dialog\n");
         return 1;

@@ -7,6 +7,7 @@
 
 #include "resources/resource_ids.h"
 #include "tests/support/dialog_driver.hpp"
+#include "tests/support/uninstaller_windows.hpp"
 #include "tests/support/second_process.hpp"
 #include "tests/uninstaller/sample_installation.hpp"
 
@@ -63,9 +64,7 @@ TEST_F(FaultTest, ExceptionInPrepareEndsTheRunQuietly) {
 
 TEST_F(FaultTest, ExceptionInTheMainDialogHandsNothingOver) {
     const wk_test::second_process faulty(wk_test::program_file{program_.wstring()});
-    const HWND dialog = wk_test::wait_for_dialog(faulty.id(), [](HWND window) {
-        return GetDlgItem(window, IDC_STATUS) != nullptr;
-    });
+    const HWND dialog = wk_test::wait_for_main_dialog(faulty.id());
     ASSERT_NE(nullptr, dialog);
     // The confirmation cannot be formatted.
     wk_test::press(dialog, IDOK);

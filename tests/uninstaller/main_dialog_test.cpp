@@ -4,6 +4,7 @@
 
 #include "resources/resource_ids.h"
 #include "tests/support/dialog_driver.hpp"
+#include "tests/support/uninstaller_windows.hpp"
 #include "uninstaller/main_dialog.hpp"
 #include "wk/l10n/language.hpp"
 
@@ -24,9 +25,7 @@ public:
               result_ = DialogBoxParamW(wk::resource_module(), MAKEINTRESOURCEW(IDD_MAIN), nullptr,
                                         main_dialog_proc_stub, 0);
           }) {
-        dialog_ = wk_test::wait_for_dialog(GetCurrentProcessId(), [](HWND dialog) {
-            return GetDlgItem(dialog, IDC_STATUS) != nullptr;
-        });
+        dialog_ = wk_test::wait_for_main_dialog(GetCurrentProcessId());
     }
     running_main_dialog(const running_main_dialog&) = delete;
     running_main_dialog& operator=(const running_main_dialog&) = delete;

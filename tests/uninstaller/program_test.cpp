@@ -5,6 +5,7 @@
 
 #include "resources/resource_ids.h"
 #include "tests/support/dialog_driver.hpp"
+#include "tests/support/uninstaller_windows.hpp"
 #include "tests/support/restricted_token.hpp"
 #include "tests/support/scratch_key.hpp"
 #include "tests/support/second_process.hpp"
@@ -119,10 +120,6 @@ std::wstring legal_notice(const std::filesystem::path& program) {
     return std::wstring(text, length > 0 ? length - 1 : 0);
 }
 
-bool is_main_dialog(HWND dialog) {
-    return GetDlgItem(dialog, IDC_STATUS) != nullptr && GetDlgItem(dialog, IDC_KEEP_PRIVATE) != nullptr;
-}
-
 bool is_about_box(HWND dialog) {
     return GetDlgItem(dialog, IDC_DISPLAY_NAME) != nullptr;
 }
@@ -147,10 +144,6 @@ protected:
         return program;
     }
 
-    HWND wait_for_main_dialog(const wk_test::second_process& program) const {
-        return wk_test::wait_for_dialog(program.id(), is_main_dialog);
-    }
-
     // Every logged file and folder is still there.
     void expect_installation_intact() const {
         for (const wk_test::receipt_item& item : installation_.items()) {
@@ -167,7 +160,7 @@ protected:
 TEST_F(ProgramTest, MainDialogSpeaksTheUserLanguage) {
     const ui_texts& texts = user_texts();
     const auto program = start_uninstaller();
-    const HWND dialog = wait_for_main_dialog(*program);
+    const HWND dialog = wk_test::wait_for_main_dialog(program->id());
     ASSERT_NE(nullptr, dialog);
 
     EXPECT_EQ(texts.title, wk_test::window_text(dialog));
@@ -191,7 +184,7 @@ TEST_F(ProgramTest, MainDialogSpeaksTheUserLanguage) {
 TEST_F(ProgramTest, AboutBoxIsCentredOnTheMainDialogAndKeptOnScreen) {
     const ui_texts& texts = user_texts();
     const auto program = start_uninstaller();
-    const HWND dialog = wait_for_main_dialog(*program);
+    const HWND dialog = wk_test::wait_for_main_dialog(program->id());
     ASSERT_NE(nullptr, dialog);
 
     PostMessageW(dialog, WM_SYSCOMMAND, IDM_ABOUT, 0);
@@ -230,7 +223,7 @@ TEST_F(ProgramTest, AboutBoxIsCentredOnTheMainDialogAndKeptOnScreen) {
 TEST_F(ProgramTest, AnsweringNoLeavesTheDialogIdle) {
     const ui_texts& texts = user_texts();
     const auto program = start_uninstaller();
-    const HWND dialog = wait_for_main_dialog(*program);
+    const HWND dialog = wk_test::wait_for_main_dialog(program->id());
     ASSERT_NE(nullptr, dialog);
 
     wk_test::press(dialog, IDOK);
@@ -254,7 +247,7 @@ TEST_F(ProgramTest, AnsweringNoLeavesTheDialogIdle) {
 
 TEST_F(ProgramTest, SecondInstanceGetsTheBusyBoxAndEnds) {
     const auto first = start_uninstaller();
-    const HWND dialog = wait_for_main_dialog(*first);
+    const HWND dialog = wk_test::wait_for_main_dialog(first->id());
     ASSERT_NE(nullptr, dialog);
 
     const auto second = start_uninstaller();
@@ -295,7 +288,7 @@ TEST_F(ProgramTest, RunningProductIsAskedToCloseUntilItHas) {
     wk_test::press(product_window, IDOK);
     ASSERT_EQ(0u, product.wait());
     wk_test::press(box, IDRETRY);
-    const HWND dialog = wait_for_main_dialog(*program);
+    const HWND dialog = wk_test::wait_for_main_dialog(program->id());
     ASSERT_NE(nullptr, dialog);
     wk_test::press(dialog, IDCANCEL);
     EXPECT_EQ(0u, program->wait());
@@ -355,7 +348,7 @@ TEST_F(ProgramTest, InstallerLanguageOverridesTheUserLanguage) {
         ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(entry.get(), L"WkLanguage", 0, c.type, c.value.data(),
                                                 static_cast<DWORD>(c.value.size())));
         const auto program = start_uninstaller();
-        const HWND dialog = wait_for_main_dialog(*program);
+        const HWND dialog = wk_test::wait_for_main_dialog(program->id());
         ASSERT_NE(nullptr, dialog) << c.name;
         EXPECT_EQ(c.texts.title, wk_test::window_text(dialog)) << c.name;
         EXPECT_EQ(c.texts.status, wk_test::item_text(dialog, IDC_STATUS)) << c.name;

@@ -4,6 +4,7 @@
 
 #include "resources/resource_ids.h"
 #include "tests/support/dialog_driver.hpp"
+#include "tests/support/uninstaller_windows.hpp"
 #include "tests/support/second_process.hpp"
 #include "tests/uninstaller/sample_installation.hpp"
 #include "wk/registry/reg_key.hpp"
@@ -23,10 +24,6 @@ namespace {
 constexpr wchar_t uninstall_key[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Planora 6";
 constexpr wchar_t sample_key[] = L"Software\\Wendrak\\Planora 6 Sample";
 
-bool is_main_dialog(HWND dialog) {
-    return GetDlgItem(dialog, IDC_STATUS) != nullptr && GetDlgItem(dialog, IDC_KEEP_PRIVATE) != nullptr;
-}
-
 bool key_exists(const wchar_t* subkey) {
     return static_cast<bool>(wk::reg_key::open_local_machine(subkey));
 }
@@ -45,7 +42,7 @@ std::wstring unregistration_command_line() {
 // as asked, Uninstall, Yes; then waits until it has ended.
 DWORD uninstall(const std::filesystem::path& uninstaller, bool keep_private) {
     const wk_test::second_process program(wk_test::program_file{uninstaller.wstring()});
-    const HWND dialog = wk_test::wait_for_dialog(program.id(), is_main_dialog);
+    const HWND dialog = wk_test::wait_for_main_dialog(program.id());
     EXPECT_NE(nullptr, dialog);
     if (dialog == nullptr) {
         return STILL_ACTIVE;
