@@ -5,6 +5,7 @@
 // as UTF-16 LE with a mark, read line by line through the stream, against the
 // UTF-8 file's reading: the same characters, twice the bytes.
 #include "bench/support/bench_support.hpp"
+#include "tests/uninstaller/log_encoding.hpp"
 #include "wk/txtf/stream.hpp"
 
 #include <windows.h>
@@ -59,16 +60,6 @@ std::size_t read_lines(const std::filesystem::path& path) {
     return units;
 }
 
-// UTF-16 LE units, the mark first.
-std::string utf16le_with_mark(const std::vector<wchar_t>& units) {
-    std::string bytes = "\xFF\xFE";
-    for (wchar_t unit : units) {
-        bytes += static_cast<char>(unit & 0xFF);
-        bytes += static_cast<char>(unit >> 8 & 0xFF);
-    }
-    return bytes;
-}
-
 }  // namespace
 
 int main() {
@@ -101,7 +92,9 @@ int main() {
     std::printf("ratio: %.0f%%\n", 100.0 * stream_rate / system_rate);
 
     converted.resize(static_cast<std::size_t>(system_units));
-    const std::string utf16 = utf16le_with_mark(converted);
+    std::string utf16;
+    install_log_test::encode(std::wstring_view(converted.data(), converted.size()),
+                             install_log_test::log_encoding::utf16le_mark, utf16);
     converted = {};
     const wk_bench::scratch_file utf16_file(L"wk_txtf_bench_utf16.txt", utf16);
     const double utf16_megabytes = static_cast<double>(utf16.size()) / (1 << 20);

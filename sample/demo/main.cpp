@@ -19,6 +19,7 @@
 #include "sample/demo/screenshot.hpp"
 #include "tests/support/dialog_driver.hpp"
 #include "tests/support/uninstaller_windows.hpp"
+#include "tests/uninstaller/log_encoding.hpp"
 #include "tests/support/second_process.hpp"
 #include "wk/registry/reg_key.hpp"
 
@@ -38,10 +39,8 @@ constexpr DWORD patience_ms = 60000;
 
 // Writes the text to standard output in UTF-8, whatever the code page.
 void print(const std::wstring& text) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                         nullptr, nullptr);
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size, nullptr, nullptr);
+    std::string bytes;
+    install_log_test::encode(text, install_log_test::log_encoding::utf8, bytes);
     std::fwrite(bytes.data(), 1, bytes.size(), stdout);
     std::fflush(stdout);
 }

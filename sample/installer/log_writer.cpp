@@ -1,6 +1,6 @@
 #include "sample/installer/log_writer.hpp"
 
-#include <windows.h>
+#include "tests/uninstaller/log_encoding.hpp"
 
 #include <fmt/xchar.h>
 
@@ -13,24 +13,6 @@ namespace {
 std::wstring item_line(std::size_t number, const installed_item& item) {
     const auto code = static_cast<unsigned>(item.kind << 8 | (item.category & 0xFF));
     return fmt::format(L"{}:{:04x}:0 -- {}\r\n", number, code, item.path);
-}
-
-std::string utf8(const std::wstring& text) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                         nullptr, nullptr);
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size, nullptr,
-                        nullptr);
-    return bytes;
-}
-
-std::string utf16le_with_mark(const std::wstring& text) {
-    std::string bytes = "\xFF\xFE";
-    for (const wchar_t unit : text) {
-        bytes.push_back(static_cast<char>(unit & 0xFF));
-        bytes.push_back(static_cast<char>(unit >> 8));
-    }
-    return bytes;
 }
 
 }  // namespace
@@ -51,7 +33,11 @@ std::wstring install_log_text(const installation& installed, std::size_t broken_
 }
 
 bool write_text_file(const std::filesystem::path& path, const std::wstring& text, log_encoding encoding) {
-    const std::string bytes = encoding == log_encoding::utf8 ? utf8(text) : utf16le_with_mark(text);
+    std::string bytes;
+    install_log_test::encode(text,
+                             encoding == log_encoding::utf8 ? install_log_test::log_encoding::utf8
+                                                            : install_log_test::log_encoding::utf16le_mark,
+                             bytes);
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     file.close();
