@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr wchar_t handoff_event_name[] = L"WkDelExeEvent";
-
 // About ten seconds for the uninstaller's file, one second per folder.
 constexpr int file_delete_attempts = 101;
 constexpr int folder_remove_attempts = 10;
@@ -44,7 +42,7 @@ request_copy read_request(const wchar_t* mapping_name) {
 
 // Lets the uninstaller go on and end; it waits for this on every run.
 void release_uninstaller() {
-    const HANDLE event = OpenEventW(EVENT_MODIFY_STATE, FALSE, handoff_event_name);
+    const HANDLE event = OpenEventW(EVENT_MODIFY_STATE, FALSE, delete_request_event_name);
     if (event != nullptr) {
         SetEvent(event);
         CloseHandle(event);

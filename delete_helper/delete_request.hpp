@@ -8,6 +8,13 @@
 #include <cstddef>
 #include <cstdint>
 
+// The names by which the two programs meet: the uninstaller creates a file
+// mapping named by the prefix and a decimal number, the first one free, and
+// passes that name on the helper's command line; the helper sets the event
+// once it has taken the record.
+inline constexpr wchar_t delete_request_mapping_prefix[] = L"WkUninstallFileMappingObject";
+inline constexpr wchar_t delete_request_event_name[] = L"WkDelExeEvent";
+
 // Units of `module_path`, its terminating NUL included.
 inline constexpr std::size_t delete_request_path_units = 260;
 

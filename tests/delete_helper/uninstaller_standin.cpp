@@ -2,7 +2,7 @@
 // tests:
 //   uninstaller_standin MODE HELPER FILE LEVELS REPORT READY_EVENT QUIT_EVENT
 // It publishes a delete_request_t naming this process, FILE and LEVELS in a
-// file mapping of its own, creates the event "WkDelExeEvent", starts HELPER
+// file mapping of its own, creates the hand-off event, starts HELPER
 // (with its folder as current folder) with the mapping's name, and waits
 // until the event is set or the helper ends, at most 8 seconds (less than
 // the test waits for this program to be ready). MODE:
@@ -102,7 +102,7 @@ int wmain(int argc, wchar_t** argv) {
     if (mode != L"missing" && (mapping = publish(request, mapping_name)) == nullptr) {
         return 1;
     }
-    const HANDLE event = CreateEventW(nullptr, TRUE, FALSE, L"WkDelExeEvent");
+    const HANDLE event = CreateEventW(nullptr, TRUE, FALSE, delete_request_event_name);
     if (event == nullptr || GetLastError() == ERROR_ALREADY_EXISTS) {
         return 1;
     }

@@ -4,7 +4,7 @@
 // line each: its command line, its current folder, the record read from the
 // mapping (hexadecimal bytes), the process id that the record's handle names
 // here (0 when it is no valid handle here), and its own creation time (100 ns
-// units since 1601). Then it sets the event "WkDelExeEvent" and ends with 0;
+// units since 1601). Then it sets the hand-off event and ends with 0;
 // with WK_HANDOFF_STANDIN_MODE=die it ends with 3 without setting the event.
 #include "delete_helper/delete_request.hpp"
 
@@ -86,7 +86,7 @@ int wmain(int argc, wchar_t** argv) {
     if (environment_variable(L"WK_HANDOFF_STANDIN_MODE") == L"die") {
         return 3;
     }
-    const HANDLE event = OpenEventW(EVENT_MODIFY_STATE, FALSE, L"WkDelExeEvent");
+    const HANDLE event = OpenEventW(EVENT_MODIFY_STATE, FALSE, delete_request_event_name);
     if (event == nullptr) {
         return 1;
     }
