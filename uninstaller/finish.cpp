@@ -5,90 +5,39 @@
 
 #include "delete_helper/delete_request.hpp"
 #include "resources/resource_ids.h"
+#include "uninstaller/helper_file.hpp"
 #include "wk/core/errors.hpp"
 #include "wk/core/unique_handle.hpp"
 #include "wk/fs/program_path.hpp"
-#include "wk/fs/unique_name.hpp"
 #include "wk/streams/bzip2.hpp"
 #include "wk/streams/resource_stream.hpp"
-#include "wk/txtf/stream.hpp"
 
 #include <windows.h>
 
-#include <errno.h>
-#include <fcntl.h>
-#include <io.h>
-#include <share.h>
-#include <sys/stat.h>
-
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <exception>
 #include <filesystem>
-#include <fstream>
+#include <memory>
+#include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 // Closes the mapping and the event when the step leaves early.
 using handle_guard = wk::unique_handle;
 
 namespace {
 
-constexpr wchar_t helper_file_pattern[] = L"wk-%%%%%.tmp";
-constexpr wchar_t mapping_name_prefix[] = L"WkUninstallFileMappingObject";
 constexpr int mapping_name_count = 10000;
-constexpr wchar_t handoff_event_name[] = L"WkDelExeEvent";
 // Another hand-off's event is waited out for about five seconds.
 constexpr int event_attempts = 50;
 constexpr DWORD event_retry_pause_ms = 100;
-// Draws of a new name when an entry appears at the drawn one before it is
-// created; only a folder that something keeps filling runs out of them.
-constexpr int create_attempts = 100;
 
-// The helper's file in the temporary folder, deleted on destruction unless
-// the helper has taken it over (it deletes itself).
-class helper_file {
-public:
-    helper_file() = default;
-    explicit helper_file(std::filesystem::path path) : path_(std::move(path)) {}
-    helper_file(helper_file&& other) noexcept : path_(std::exchange(other.path_, {})) {}
-    helper_file& operator=(helper_file&&) = delete;
-    ~helper_file() {
-        if (!path_.empty()) {
-            DeleteFileW(path_.c_str());
-        }
-    }
-
-    const std::filesystem::path& path() const { return path_; }
-    void hand_over() { path_.clear(); }
-
-private:
-    std::filesystem::path path_;
-};
-
-// Creates a file of a new name from the pattern in the temporary folder and
-// opens it for writing, shared with everyone. The file is always created
-// new: an entry that appears at the drawn name is never opened, truncated or
-// followed, and another name is drawn instead.
-int create_helper_file(std::filesystem::path& path) {
-    for (int attempt = 0; attempt < create_attempts; ++attempt) {
-        path = wk::make_unique_temp_path(helper_file_pattern);
-        const int descriptor = _wsopen(path.c_str(), _O_WRONLY | _O_BINARY | _O_CREAT | _O_EXCL, _SH_DENYNO,
-                                       _S_IREAD | _S_IWRITE);
-        if (descriptor >= 0) {
-            return descriptor;
-        }
-        if (errno != EEXIST) {
-            wk::throw_win32_error(static_cast<int>(_doserrno));
-        }
-    }
-    wk::throw_win32_error(ERROR_FILE_EXISTS);
-}
-
-// Unpacks the helper from the resources into a new temporary file. Empty when
-// the resource is missing or empty, cannot be unpacked, or the file cannot be
-// written and closed without error; no file is left behind then.
-helper_file write_helper_file() {
+// The helper executable, unpacked from the resources; empty when the
+// resource is missing or empty or cannot be unpacked.
+std::vector<std::byte> unpack_helper() {
     wk::imemstream resource =
         wk::open_resource_stream(MAKEINTRESOURCEW(RT_DELETE_HELPER), MAKEINTRESOURCEW(IDR_DELETE_HELPER));
     try {
@@ -97,21 +46,29 @@ helper_file write_helper_file() {
             wk::throw_logic_error();
         }
         wk::memstream helper = wk::bzip2_decompress(data, size);
-        std::filesystem::path path;
-        const int descriptor = create_helper_file(path);
-        helper_file file(path);
-        std::ofstream out;
-        wk::txtf::details::adopt_descriptor(*out.rdbuf(), descriptor, std::ios_base::out | std::ios_base::binary);
-        out << helper.rdbuf();
-        // The last bytes reach the file on closing: only a clean close
-        // counts as written.
-        out.close();
-        if (out.fail()) {
-            return {};
+        const auto [bytes, length] = helper.rdbuf()->data_span();
+        const auto* first = reinterpret_cast<const std::byte*>(bytes);
+        return std::vector<std::byte>(first, first + length);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+// The helper's file, written and then locked with its bytes checked; null
+// when it cannot be written or does not hold what was written (another
+// program changed it in between), and no file of this step is left then.
+std::unique_ptr<helper_file> write_helper_file(std::span<const std::byte> helper) {
+    if (helper.empty()) {
+        return nullptr;
+    }
+    try {
+        auto file = std::make_unique<helper_file>(helper);
+        if (!file->lock_and_verify(helper)) {
+            return nullptr;
         }
         return file;
     } catch (const std::exception&) {
-        return {};
+        return nullptr;
     }
 }
 
@@ -132,36 +89,55 @@ bool fill_request(delete_request_t& request, std::int32_t pending_dir_levels) {
     return request.process != nullptr;
 }
 
-// The first mapping name that no mapping has yet; empty when all are taken.
-std::wstring free_mapping_name() {
-    for (int n = 0; n < mapping_name_count; ++n) {
-        std::wstring name = mapping_name_prefix + std::to_wstring(n);
-        const handle_guard taken(OpenFileMappingW(FILE_MAP_READ, FALSE, name.c_str()));
-        if (!taken) {
-            return name;
-        }
-    }
-    return {};
+// Whether no object of the session bears the name. A mapping that cannot be
+// opened because the name is another kind of object, or because its owner
+// denies access, is taken all the same.
+bool name_is_free(const std::wstring& name) {
+    const handle_guard taken(OpenFileMappingW(FILE_MAP_READ, FALSE, name.c_str()));
+    return !taken && GetLastError() == ERROR_FILE_NOT_FOUND;
 }
 
-// A new mapping of that name holding the record; empty on failure, or when
-// another process created the name meanwhile.
-handle_guard publish_request(const delete_request_t& request, const std::wstring& name) {
-    const HANDLE created =
-        CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof request, name.c_str());
-    const DWORD error = GetLastError();
-    handle_guard mapping(created);
-    if (!mapping || error == ERROR_ALREADY_EXISTS) {
-        return {};
-    }
+// Whether creating a mapping failed because another object holds the name:
+// a mapping made meanwhile, another kind of object, or one that denies access.
+bool name_taken(DWORD error) {
+    return error == ERROR_ALREADY_EXISTS || error == ERROR_INVALID_HANDLE || error == ERROR_ACCESS_DENIED;
+}
+
+bool write_request(const handle_guard& mapping, const delete_request_t& request) {
     void* view = MapViewOfFile(mapping.get(), FILE_MAP_ALL_ACCESS, 0, 0, 0);
     if (view == nullptr) {
-        return {};
+        return false;
     }
     std::memcpy(view, &request, sizeof request);
     FlushViewOfFile(view, 0);
     UnmapViewOfFile(view);
-    return mapping;
+    return true;
+}
+
+// The record in a new mapping named by the prefix and the first number whose
+// name nobody holds, and that name; empty when every number is taken or the
+// mapping cannot be made or written.
+std::pair<handle_guard, std::wstring> publish_request(const delete_request_t& request) {
+    for (int n = 0; n < mapping_name_count; ++n) {
+        std::wstring name = delete_request_mapping_prefix + std::to_wstring(n);
+        if (!name_is_free(name)) {
+            continue;
+        }
+        const HANDLE created =
+            CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof request, name.c_str());
+        const DWORD error = GetLastError();
+        handle_guard mapping(created);
+        if (mapping && error != ERROR_ALREADY_EXISTS) {
+            if (!write_request(mapping, request)) {
+                break;
+            }
+            return {std::move(mapping), std::move(name)};
+        }
+        if (!name_taken(error)) {
+            break;
+        }
+    }
+    return {};
 }
 
 // The hand-off event, created new. While another hand-off's event exists,
@@ -169,7 +145,7 @@ handle_guard publish_request(const delete_request_t& request, const std::wstring
 // when it cannot be created.
 handle_guard create_handoff_event() {
     for (int attempt = 1;; ++attempt) {
-        const HANDLE created = CreateEventW(nullptr, TRUE, FALSE, handoff_event_name);
+        const HANDLE created = CreateEventW(nullptr, TRUE, FALSE, delete_request_event_name);
         const DWORD error = GetLastError();
         handle_guard event(created);
         if (!event || error != ERROR_ALREADY_EXISTS) {
@@ -210,19 +186,16 @@ bool wait_for_helper(const handle_guard& event, const handle_guard& helper) {
 }  // namespace
 
 bool uninstall_app::finish() {
-    helper_file file = write_helper_file();
-    if (file.path().empty()) {
+    const std::vector<std::byte> helper = unpack_helper();
+    const std::unique_ptr<helper_file> file = write_helper_file(helper);
+    if (!file) {
         return false;
     }
     delete_request_t request;
     if (!fill_request(request, pending_dir_levels)) {
         return false;
     }
-    const std::wstring mapping_name = free_mapping_name();
-    if (mapping_name.empty()) {
-        return false;
-    }
-    const handle_guard mapping = publish_request(request, mapping_name);
+    const auto [mapping, mapping_name] = publish_request(request);
     if (!mapping) {
         return false;
     }
@@ -230,10 +203,11 @@ bool uninstall_app::finish() {
     if (!event) {
         return false;
     }
-    const handle_guard helper = start_helper(file.path(), mapping_name);
-    if (!helper || !wait_for_helper(event, helper)) {
+    // The file stays locked until the helper's process has been created.
+    const handle_guard started = start_helper(file->path(), mapping_name);
+    if (!started || !wait_for_helper(event, started)) {
         return false;
     }
-    file.hand_over();
+    file->hand_over();
     return true;
 }

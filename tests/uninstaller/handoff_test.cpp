@@ -20,6 +20,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -35,9 +36,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr wchar_t event_name[] = L"WkDelExeEvent";
-constexpr wchar_t mapping_prefix[] = L"WkUninstallFileMappingObject";
 
 // Where the record's fields lie. The shipped 32-bit programs exchange 528
 // bytes; on the 64-bit test target the handle takes 8 bytes, which moves the
@@ -154,6 +152,27 @@ protected:
         return files;
     }
 
+    // A copy of finish_probe_real, which hands over to the real helper, as
+    // app\\one\\two\\Uninstall.exe in the scratch folder; the app folder.
+    fs::path install_real_probe() const {
+        const fs::path app = scratch_.path() / L"app";
+        fs::create_directories(real_probe_path(app).parent_path());
+        fs::copy_file(wk_test::program_beside(L"finish_probe_real.exe"), real_probe_path(app));
+        return app;
+    }
+
+    static fs::path real_probe_path(const fs::path& app) { return app / L"one\\two\\Uninstall.exe"; }
+
+    // The real helper's work, seen from outside: the probe's file and its two
+    // folder levels go once the probe has ended, and the helper deletes its
+    // own file.
+    void expect_removed_by_the_real_helper(const fs::path& app) const {
+        EXPECT_TRUE(wk_test::wait_until([&] { return !fs::exists(app / L"one"); }, 20000))
+            << "the file and two levels";
+        EXPECT_TRUE(fs::exists(app));
+        EXPECT_TRUE(wk_test::wait_until([&] { return temp_files().empty(); }, 20000)) << "the helper deleted itself";
+    }
+
     // The report of the stand-in started last; read once.
     std::optional<standin_report> take_report() const {
         std::optional<standin_report> report = read_report(report_path_);
@@ -206,32 +225,77 @@ TEST_F(HandOff, TheRecordCarriesThisProcessItsFileAndTheLevelsLeft) {
     }
 }
 
+// What may hold a name of the mapping's form: another hand-off's mapping,
+// another kind of object, or a mapping whose owner lets nobody open it.
+enum class holder { mapping, event, denied_mapping };
+
+struct taken_name {
+    int number;
+    holder by;
+};
+
+// Holds the name with the given kind of object while it lives.
+wk::unique_handle take_name(const taken_name& taken) {
+    const std::wstring name = delete_request_mapping_prefix + std::to_wstring(taken.number);
+    switch (taken.by) {
+    case holder::mapping:
+        return wk::unique_handle(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 16, name.c_str()));
+    case holder::event:
+        return wk::unique_handle(CreateEventW(nullptr, TRUE, FALSE, name.c_str()));
+    case holder::denied_mapping: {
+        // An empty access list: nobody is granted anything.
+        ACL empty_list{};
+        SECURITY_DESCRIPTOR descriptor{};
+        if (!InitializeAcl(&empty_list, sizeof empty_list, ACL_REVISION) ||
+            !InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) ||
+            !SetSecurityDescriptorDacl(&descriptor, TRUE, &empty_list, FALSE)) {
+            return {};
+        }
+        SECURITY_ATTRIBUTES attributes{sizeof attributes, &descriptor, FALSE};
+        return wk::unique_handle(
+            CreateFileMappingW(INVALID_HANDLE_VALUE, &attributes, PAGE_READWRITE, 0, 16, name.c_str()));
+    }
+    }
+    return {};
+}
+
+// The names taken for as long as the holder lives.
+std::vector<wk::unique_handle> take_names(const std::vector<taken_name>& names) {
+    std::vector<wk::unique_handle> held;
+    for (const taken_name& taken : names) {
+        held.push_back(take_name(taken));
+    }
+    return held;
+}
+
+bool all_held(const std::vector<wk::unique_handle>& held) {
+    return std::all_of(held.begin(), held.end(), [](const wk::unique_handle& h) { return static_cast<bool>(h); });
+}
+
 struct mapping_case {
     const char* what;
-    std::vector<int> taken;
+    std::vector<taken_name> taken;
     int chosen;
 };
 
 const mapping_case mapping_cases[] = {
     {"none taken", {}, 0},
-    {"0 and 1 taken", {0, 1}, 2},
-    {"only 1 taken", {1}, 0},
+    {"0 and 1 taken", {{0, holder::mapping}, {1, holder::mapping}}, 2},
+    {"only 1 taken", {{1, holder::mapping}}, 0},
+    {"an event at 0 and a mapping nobody may open at 1", {{0, holder::event}, {1, holder::denied_mapping}}, 2},
 };
 
-TEST_F(HandOff, TheMappingTakesTheFirstFreeNumber) {
+TEST_F(HandOff, TheMappingTakesTheFirstNumberThatNobodyHolds) {
     for (const mapping_case& c : mapping_cases) {
         SCOPED_TRACE(c.what);
-        std::vector<wk::unique_handle> taken;
-        for (const int n : c.taken) {
-            const std::wstring name = mapping_prefix + std::to_wstring(n);
-            taken.emplace_back(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 16, name.c_str()));
-            ASSERT_TRUE(taken.back());
-        }
+        const std::vector<wk::unique_handle> taken = take_names(c.taken);
+        ASSERT_TRUE(all_held(taken));
         ASSERT_TRUE(app_.finish());
         const std::optional<standin_report> report = take_report();
         ASSERT_TRUE(report);
-        const std::wstring suffix = L" " + (mapping_prefix + std::to_wstring(c.chosen));
+        const std::wstring suffix = L" " + (delete_request_mapping_prefix + std::to_wstring(c.chosen));
         EXPECT_TRUE(report->command_line.ends_with(suffix)) << report->command_line;
+        EXPECT_EQ(sizeof(delete_request_t), report->record.size()) << "the helper read the record";
     }
 }
 
@@ -241,7 +305,7 @@ TEST_F(HandOff, StartsTheHelperFromItsTemporaryFileInThatFolder) {
     ASSERT_TRUE(app_.finish());
     const std::optional<standin_report> report = take_report();
     ASSERT_TRUE(report);
-    EXPECT_EQ(L"\"" + helper.native() + L"\" WkUninstallFileMappingObject0", report->command_line);
+    EXPECT_EQ(L"\"" + helper.native() + L"\" " + delete_request_mapping_prefix + L"0", report->command_line);
     EXPECT_EQ(temp_.native(), report->current_folder);
     EXPECT_TRUE(read_bytes(helper) == read_bytes(wk_test::program_beside(L"handoff_standin_helper.exe")))
         << "the helper's exact bytes";
@@ -260,7 +324,7 @@ TEST_F(HandOff, LeavesAnEntryAtADrawnNameAlone) {
 }
 
 TEST_F(HandOff, AnotherHandOffsEventDelaysItUntilItIsGone) {
-    wk::unique_handle other(CreateEventW(nullptr, TRUE, FALSE, event_name));
+    wk::unique_handle other(CreateEventW(nullptr, TRUE, FALSE, delete_request_event_name));
     ASSERT_TRUE(other);
     ULONGLONG gone_at = 0;
     std::thread other_ends([&] {
@@ -277,7 +341,7 @@ TEST_F(HandOff, AnotherHandOffsEventDelaysItUntilItIsGone) {
 }
 
 TEST_F(HandOff, AnEventThatStaysEndsItWithFalseAndNoFileLeft) {
-    const wk::unique_handle other(CreateEventW(nullptr, TRUE, FALSE, event_name));
+    const wk::unique_handle other(CreateEventW(nullptr, TRUE, FALSE, delete_request_event_name));
     ASSERT_TRUE(other);
     EXPECT_FALSE(app_.finish());
     EXPECT_FALSE(take_report()) << "no helper started";
@@ -361,17 +425,38 @@ TEST_F(HandOff, AProgramPathLongerThanTheFieldMakesNoHandOff) {
 }
 
 TEST_F(HandOff, TheRealHelperRemovesTheProgramAndItsFoldersOnceItHasEnded) {
-    const fs::path app = scratch_.path() / L"app";
-    const fs::path program = app / L"one\\two\\Uninstall.exe";
-    fs::create_directories(program.parent_path());
-    fs::copy_file(wk_test::program_beside(L"finish_probe_real.exe"), program);
+    // Names that others hold do not stop it.
+    const std::vector<wk::unique_handle> taken = take_names({{0, holder::event}, {1, holder::denied_mapping}});
+    ASSERT_TRUE(all_held(taken));
+    const fs::path app = install_real_probe();
 
-    const wk_test::second_process probe(wk_test::program_file{program.native()}, L"2");
+    const wk_test::second_process probe(wk_test::program_file{real_probe_path(app).native()}, L"2");
     ASSERT_TRUE(probe.started());
     EXPECT_EQ(1u, probe.wait(30000));
-    EXPECT_TRUE(wk_test::wait_until([&] { return !fs::exists(app / L"one"); }, 20000)) << "the file and two levels";
-    EXPECT_TRUE(fs::exists(app));
-    EXPECT_TRUE(wk_test::wait_until([&] { return temp_files().empty(); }, 20000)) << "the helper deleted itself";
+    expect_removed_by_the_real_helper(app);
+}
+
+TEST_F(HandOff, AnotherProgramOfTheUserCannotPutItsOwnInTheHelpersPlace) {
+    const fs::path app = install_real_probe();
+    const fs::path attempts = scratch_.path() / L"intruder.txt";
+    const fs::path marker = scratch_.path() / L"intruder ran";
+    const wk_test::scoped_environment_variable marker_variable(L"WK_INTRUDER_MARKER", marker.native());
+
+    // It holds the hand-off event until it has had its try at the file.
+    const wk_test::second_process intruder(L"handoff_intruder.exe", L"\"" + temp_.native() + L"\" \"" +
+                                                                         attempts.native() + L"\"");
+    ASSERT_TRUE(wk_test::wait_until([] {
+        return static_cast<bool>(wk::unique_handle(OpenEventW(SYNCHRONIZE, FALSE, delete_request_event_name)));
+    }));
+    const wk_test::second_process probe(wk_test::program_file{real_probe_path(app).native()}, L"2");
+    ASSERT_TRUE(probe.started());
+    const DWORD handed_over = probe.wait(30000);
+    EXPECT_EQ(0u, intruder.wait(30000));
+
+    EXPECT_EQ("0\n0\n0\n", read_bytes(attempts)) << "overwriting, renaming and deleting the file all fail";
+    EXPECT_FALSE(fs::exists(marker)) << "the other program never runs in the helper's place";
+    EXPECT_EQ(1u, handed_over);
+    expect_removed_by_the_real_helper(app);
 }
 
 }  // namespace
