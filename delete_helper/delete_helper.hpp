@@ -9,9 +9,10 @@
 // the uninstaller's delete_request_t. Returns 0, the exit code of every run.
 int delete_helper_main(const wchar_t* mapping_name);
 
-// Starts the command interpreter (COMSPEC), suspended at idle priority, with
-// a command that deletes this program's file, and ends this process. Returns
-// false, with the priorities back to normal, when it cannot be started.
+// Starts the system's command interpreter, suspended at idle priority, with a
+// command that deletes this program's file, and ends this process. Returns
+// false, with the priorities back to normal, when it cannot be started or
+// this program's path may not be handed to it.
 bool spawn_self_delete_shell();
 
 // Ends the process with the "Initialization Error" box and exit code -11 when

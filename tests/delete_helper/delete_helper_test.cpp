@@ -274,25 +274,63 @@ TEST_F(DeleteHelper, RetriesALockedFileAndLeavesItWhenItStaysLocked) {
     }
 }
 
+// COMSPEC is the user's to set: the helper never starts what it names.
 struct interpreter_case {
     const char* what;
-    std::optional<std::wstring> comspec;
+    std::optional<std::wstring> comspec;  // "<planted>" stands for planted_interpreter.exe
 };
 
 const interpreter_case interpreter_cases[] = {
     {"COMSPEC unset", std::nullopt},
-    {"COMSPEC longer than its buffer", L"C:\\" + std::wstring(300, L'c') + L".exe"},
+    {"COMSPEC longer than a path", L"C:\\" + std::wstring(300, L'c') + L".exe"},
     {"COMSPEC naming no file", L"C:\\windows\\system32\\no-such-interpreter.exe"},
+    {"COMSPEC naming another program", L"<planted>"},
 };
 
-TEST_F(DeleteHelper, WithoutAnInterpreterHasItselfDeletedAtTheNextRestart) {
+TEST_F(DeleteHelper, TheSystemInterpreterDeletesItWhateverCOMSPECSays) {
+    const fs::path planted = in_scratch(L"planted\\cmd.exe");
+    fs::create_directories(planted.parent_path());
+    fs::copy_file(wk_test::program_beside(L"planted_interpreter.exe"), planted);
     int run_number = 0;
     for (const interpreter_case& c : interpreter_cases) {
         SCOPED_TRACE(c.what);
         const std::wstring number = std::to_wstring(run_number++);
         const fs::path helper = place_helper(L"helper " + number);
         const fs::path file = place_file(fs::path(L"app" + number) / L"Uninstall.exe");
-        const wk_test::scoped_environment_variable comspec(L"COMSPEC", c.comspec);
+        const wk_test::scoped_environment_variable comspec(
+            L"COMSPEC", c.comspec == L"<planted>" ? std::optional(planted.native()) : c.comspec);
+
+        handoff run = start(L"record", helper, file, 0);
+        ASSERT_TRUE(run.ready());
+        EXPECT_EQ(0u, run.end_uninstaller());
+        EXPECT_EQ(0u, run.helper_exit_code());
+        EXPECT_FALSE(fs::exists(file));
+        expect_deleted_itself(helper);
+        EXPECT_FALSE(take_pending_deletion(helper));
+        EXPECT_FALSE(fs::exists(planted.native() + L".ran")) << "the planted interpreter never runs";
+    }
+}
+
+// A folder named like a variable of the environment, which the interpreter
+// would expand to another folder holding a file of the same name.
+struct expansion_case {
+    const char* what;
+    const wchar_t* folder;
+};
+
+const expansion_case expansion_cases[] = {
+    {"percent signs", L"%WK_DECOY%"},
+    {"exclamation marks", L"!WK_DECOY!"},
+};
+
+TEST_F(DeleteHelper, APathTheInterpreterWouldExpandIsDeletedAtTheNextRestart) {
+    const wk_test::scoped_environment_variable decoy_name(L"WK_DECOY", L"decoy");
+    const fs::path decoy = place_file(L"decoy\\delete_helper.exe");
+    int run_number = 0;
+    for (const expansion_case& c : expansion_cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path helper = place_helper(c.folder);
+        const fs::path file = place_file(fs::path(L"app" + std::to_wstring(run_number++)) / L"Uninstall.exe");
 
         handoff run = start(L"record", helper, file, 0);
         ASSERT_TRUE(run.ready());
@@ -301,6 +339,7 @@ TEST_F(DeleteHelper, WithoutAnInterpreterHasItselfDeletedAtTheNextRestart) {
         EXPECT_FALSE(fs::exists(file));
         EXPECT_TRUE(fs::exists(helper));
         EXPECT_TRUE(take_pending_deletion(helper));
+        EXPECT_TRUE(fs::exists(decoy)) << "nothing outside the helper's own file is deleted";
     }
 }
 
