@@ -18,7 +18,7 @@ namespace {
 
 using resources_test::byte_reader;
 
-constexpr LANGID neutral_default = 0x0400;
+using resources_test::neutral_default;
 constexpr std::uint16_t button_class = 0x0080;
 constexpr std::uint16_t static_class = 0x0082;
 

@@ -18,7 +18,7 @@ namespace {
 
 using resources_test::byte_reader;
 
-constexpr LANGID neutral_default = 0x0400;
+using resources_test::neutral_default;
 
 // The group's images in their order: size in pixels and icon id.
 struct icon_image {

@@ -15,6 +15,10 @@
 
 namespace resources_test {
 
+// The language of the resources that hold no text: LANG_NEUTRAL with
+// SUBLANG_DEFAULT.
+inline constexpr LANGID neutral_default = 0x0400;
+
 // The bytes of the resource in exactly that language; empty when the program
 // has none.
 inline std::span<const std::byte> own_resource(const wchar_t* type, const wchar_t* name, LANGID language) {

@@ -17,7 +17,7 @@ namespace {
 
 using resources_test::byte_reader;
 
-constexpr LANGID neutral_default = 0x0400;
+using resources_test::neutral_default;
 
 // The block as GetFileVersionInfoW copies it out of this program's file.
 std::vector<std::byte> own_version_block() {
