@@ -22,6 +22,20 @@ function(wk_add_program name)
     target_link_libraries(${name} PRIVATE wk_settings ${arg_LIBS})
 endfunction()
 
+# wk_add_dll(NAME SOURCES ...)
+# A DLL that tests load, NAME.dll, with its runtime linked in like the
+# programs'. It lands in the folder WK_TEST_DLL_FOLDER below the programs',
+# so that no program finds it beside itself unless a test puts it there.
+set(WK_TEST_DLL_FOLDER dlls)
+set(WK_TEST_DLL_DIR "${WK_TEST_BIN_DIR}/${WK_TEST_DLL_FOLDER}")
+function(wk_add_dll name)
+    cmake_parse_arguments(arg "" "" "SOURCES" ${ARGN})
+    add_library(${name} SHARED ${arg_SOURCES})
+    set_target_properties(${name} PROPERTIES PREFIX "" RUNTIME_OUTPUT_DIRECTORY "${WK_TEST_DLL_DIR}")
+    target_link_libraries(${name} PRIVATE wk_settings)
+    target_link_options(${name} PRIVATE -static -static-libgcc)
+endfunction()
+
 # wk_add_test(NAME SOURCES ... [RESOURCES ...] [LIBS ...] [DEPENDS programs...]
 #             [ENVIRONMENT VAR=value ...] [NO_GTEST_MAIN])
 # A GoogleTest program registered with ctest and run under Wine.

@@ -121,13 +121,16 @@ struct init_flag {
     bool value;
 };
 
-// The program's first globals: they run the set-ups before every other
-// global of the program is initialised. Their values are never read.
-[[maybe_unused]] __attribute__((init_priority(1000))) const init_flag static_init_process{process_init_once()};
+// Globals of the start-up's early priority: they run the set-ups before any
+// global of default priority is initialised. Their values are never read.
+[[maybe_unused]] __attribute__((init_priority(startup_init_priority))) const init_flag static_init_process{
+    process_init_once()};
 // The second does the application set-up (after the process set-up it finds
 // done); the third finds both done.
-[[maybe_unused]] __attribute__((init_priority(1000))) const init_flag static_init_app{process_and_app_init()};
-[[maybe_unused]] __attribute__((init_priority(1000))) const init_flag static_init_full{process_and_app_init()};
+[[maybe_unused]] __attribute__((init_priority(startup_init_priority))) const init_flag static_init_app{
+    process_and_app_init()};
+[[maybe_unused]] __attribute__((init_priority(startup_init_priority))) const init_flag static_init_full{
+    process_and_app_init()};
 
 }  // namespace
 

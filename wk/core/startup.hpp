@@ -11,6 +11,10 @@
 
 namespace wk {
 
+// The initialisation priority of the globals that run the set-ups: earlier
+// than every global of default priority.
+inline constexpr int startup_init_priority = 1000;
+
 // Held while a one-time initialiser runs: unless disarmed after success,
 // it completes the initialisation as failed, so that a later request runs
 // it again.
