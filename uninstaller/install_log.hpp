@@ -41,7 +41,9 @@ public:
 
 // The install log to read: beside the file that the product's
 // "UninstallString" names, else beside this program, else beside the
-// product's executable; empty when none of these holds one.
+// product's executable; empty when none of these holds one. A place that is
+// not fully qualified (one the current folder or drive would complete) is
+// not looked at.
 std::filesystem::path find_install_log();
 
 // The text without its leading (trim_left) or leading and trailing (trim)
