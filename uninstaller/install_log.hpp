@@ -19,7 +19,9 @@ using log_item_category = std::int32_t;
 // One item line of the log.
 struct log_item {
     log_item_kind kind = 0;
-    std::wstring path;  // empty for kinds 5 and 6
+    // Empty for kinds 5 and 6. Ends as the log wrote it, less any ASCII
+    // white space.
+    std::wstring path;
     log_item_category category = 0;
 };
 
