@@ -19,7 +19,9 @@ using log_item_category = std::int32_t;
 // One item line of the log.
 struct log_item {
     log_item_kind kind = 0;
-    std::wstring path;  // empty for kinds 5 and 6
+    // Empty for kinds 5 and 6. Ends as the log wrote it, less any ASCII
+    // white space.
+    std::wstring path;
     log_item_category category = 0;
 };
 
@@ -41,7 +43,9 @@ public:
 
 // The install log to read: beside the file that the product's
 // "UninstallString" names, else beside this program, else beside the
-// product's executable; empty when none of these holds one.
+// product's executable; empty when none of these holds one. A place that is
+// not fully qualified (one the current folder or drive would complete) is
+// not looked at.
 std::filesystem::path find_install_log();
 
 // The text without its leading (trim_left) or leading and trailing (trim)

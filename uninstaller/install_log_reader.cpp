@@ -24,6 +24,19 @@ constexpr log_item_kind last_kind = 6;
 constexpr log_item_kind registry_key_kind = 5;
 constexpr log_item_category unset_category = 255;
 
+// Blank, tab, CR, LF, VT and FF: the only white space that an item's path
+// loses at its end.
+constexpr std::wstring_view ascii_white_space = L" \t\r\n\v\f";
+
+// The text without the ASCII white space at its end. An item's path loses
+// nothing more: the locale's white space also counts characters such as
+// U+00A0 and U+3000, which Windows keeps at the end of a file name, so
+// trimming them would name another file.
+std::wstring_view without_trailing_ascii_space(std::wstring_view text) {
+    const std::size_t last = text.find_last_not_of(ascii_white_space);
+    return last == std::wstring_view::npos ? std::wstring_view() : text.substr(0, last + 1);
+}
+
 // The unsigned decimal number at the start of the text, white space before
 // it skipped; false when there is none.
 bool read_version(std::wstring_view text, unsigned& version) {
@@ -39,11 +52,12 @@ public:
 
     // Takes the next non-empty line; false when it breaks the grammar, which
     // ends the reading.
-    bool accept(std::wstring& line) {
-        // Trailing white space goes; leading white space stays, so that "//"
-        // counts only at the very start.
-        line.resize(space_.trim_right(line).size());
-        const bool accepted = line.starts_with(L"//") ? accept_comment(line) : accept_item(line);
+    bool accept(std::wstring_view line) {
+        // The grammar looks at the line without its trailing white space;
+        // leading white space stays, so that "//" counts only at the very
+        // start.
+        const std::wstring_view trimmed = space_.trim_right(line);
+        const bool accepted = trimmed.starts_with(L"//") ? accept_comment(trimmed) : accept_item(trimmed, line);
         ++index_;
         return accepted;
     }
@@ -71,12 +85,13 @@ private:
     }
 
     // Reads "number : code : flag -- text", each field as formatted input
-    // of a wide string stream reads it.
-    bool accept_item(std::wstring_view line) {
+    // of a wide string stream reads it, from the trimmed line; the path is
+    // taken from the whole line, of which the trimmed one is the start.
+    bool accept_item(std::wstring_view trimmed, std::wstring_view line) {
         if (version_ != supported_version) {
             return false;
         }
-        fields_.load(line);
+        fields_.load(trimmed);
         std::int32_t number = -1;
         std::int32_t code = -1;
         wchar_t first_colon = 0;
@@ -102,7 +117,7 @@ private:
         const log_item_category category = code & 0xFF;
         item.category = category == unset_category ? -1 : category;
         if (kind < registry_key_kind) {
-            item.path = space_.trim_left(line.substr(text_start));
+            item.path = without_trailing_ascii_space(space_.trim_left(line.substr(text_start)));
         }
         items_.push_back(std::move(item));
         return true;

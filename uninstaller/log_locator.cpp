@@ -1,6 +1,7 @@
 #include "uninstaller/install_log.hpp"
 
 #include "uninstaller/product.hpp"
+#include "wk/fs/paths.hpp"
 #include "wk/fs/program_path.hpp"
 #include "wk/products/catalogue.hpp"
 #include "wk/registry/reg_key.hpp"
@@ -30,14 +31,17 @@ std::filesystem::path uninstall_string() {
     return {};
 }
 
-// The log in the folder of `file`; empty when the path names no folder (an
-// empty path or a bare file name), so that the log is never looked for in
-// whatever the current folder happens to be.
+// The log in the folder of `file`; empty unless that names its place by
+// itself. An empty path, a bare file name, a path relative to the current
+// folder (.\x, sub\x) or to the current drive (C:x, \x) would have the log
+// looked for in whatever folder happens to be current, where another party
+// may have put one.
 std::filesystem::path log_beside(const std::filesystem::path& file) {
-    if (!file.has_parent_path()) {
+    std::filesystem::path log = file.parent_path() / log_file_name;
+    if (!wk::is_fully_qualified(log)) {
         return {};
     }
-    return file.parent_path() / log_file_name;
+    return log;
 }
 
 // Any kind of file-system entry counts, links followed; an error while

@@ -1,7 +1,6 @@
 #include "uninstaller/install_log.hpp"
 
 #include "uninstaller/remove_path.hpp"
-#include "wk/fs/path_grammar.hpp"
 #include "wk/fs/paths.hpp"
 #include "wk/fs/program_path.hpp"
 #include "wk/products/catalogue.hpp"
@@ -32,7 +31,7 @@ bool path_to_remove(const log_item& item, bool keep_private) {
     }
     const bool kept = item.kind != installed_folder &&
                       (item.category == never_removed || (item.category == private_parameter && keep_private));
-    return !kept && wk::details::is_absolute(item.path) && item.path.find(L'\0') == std::wstring::npos;
+    return !kept && wk::is_fully_qualified(item.path) && item.path.find(L'\0') == std::wstring::npos;
 }
 
 // Deletes the product's uninstall entry with all its values and subkeys. A

@@ -13,6 +13,35 @@ namespace {
 
 namespace fs = std::filesystem;
 
+TEST(IsFullyQualified, NeedsARootThatTheCurrentFolderDoesNotComplete) {
+    const struct {
+        const wchar_t* path;
+        bool fully_qualified;
+    } cases[] = {
+        {L"C:\\Program Files\\x", true},
+        {L"c:/x", true},
+        {L"C:\\", true},
+        {L"\\\\server\\share\\x", true},
+        {L"//server/share", true},
+        {L"\\\\?\\C:\\x", true},
+        {L"\\\\.\\pipe\\x", true},
+        {L"\\??\\C:\\x", true},
+        {L"", false},
+        {L"x", false},
+        {L".\\x", false},
+        {L"..\\x", false},
+        {L"sub\\x", false},
+        {L"C:", false},
+        {L"C:x", false},  // drive-relative: the drive's current folder
+        {L"\\x", false},  // rooted on the current drive
+        {L"/x", false},
+        {L"\\\\\\x", false},  // no name after the two separators
+        {L"1:\\x", false},  // not a drive letter
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.fully_qualified, wk::is_fully_qualified(c.path)) << c.path;
+}
+
 TEST(LexicallyNormalize, ResolvesDotsAndTurnsSlashesIntoBackslashes) {
     const struct {
         const wchar_t* path;

@@ -18,15 +18,17 @@
 namespace {
 
 // The folders of one case: where "UninstallString" points, where the
-// uninstaller runs from, where the product's executable is, and the current
-// folder.
-enum place : unsigned { none = 0, listed = 1, program = 2, product = 4, current = 8 };
+// uninstaller runs from, where the product's executable is, the current
+// folder and a folder below it.
+enum place : unsigned { none = 0, listed = 1, program = 2, product = 4, current = 8, below_current = 16 };
 
 enum class key_lock { none, key, values };
 
 struct locator_case {
     const char* name;
-    const wchar_t* uninstall_string;  // "<listed>" stands for the listed folder; null: no value
+    // "<listed>" stands for the listed folder, "<drive>" for the current
+    // folder's drive; null: no value.
+    const wchar_t* uninstall_string;
     DWORD type;
     key_lock lock;
     bool product_path;  // whether the maker's key names the product's executable
@@ -65,6 +67,8 @@ protected:
             return scratch_.path() / L"product folder";
         case current:
             return scratch_.path() / L"current";
+        case below_current:
+            return folder(current) / L"sub";
         case none:
             break;
         }
@@ -76,7 +80,7 @@ protected:
     std::filesystem::path locate(const locator_case& c, const std::wstring& key_path) {
         std::error_code error;
         std::filesystem::remove_all(scratch_.path(), error);
-        for (const place where : {listed, program, product, current}) {
+        for (const place where : {listed, program, product, current, below_current}) {
             EXPECT_TRUE(std::filesystem::create_directories(folder(where), error)) << error.message();
             if ((c.logs & where) != 0) {
                 EXPECT_TRUE(scratch_.write_file(folder(where) / L"Uninstall.ulog"));
@@ -93,8 +97,9 @@ protected:
         }
         const wk_test::writable_key entry(root.get(), uninstall_key);
         if (c.uninstall_string != nullptr) {
-            EXPECT_TRUE(entry.set_string(L"UninstallString", c.type,
-                                         replaced(c.uninstall_string, L"<listed>", folder(listed).native())));
+            const std::wstring value = replaced(replaced(c.uninstall_string, L"<listed>", folder(listed).native()),
+                                                L"<drive>", folder(current).root_name().native());
+            EXPECT_TRUE(entry.set_string(L"UninstallString", c.type, value));
         }
         // Owned by SYSTEM, so that no owner's rights are left: every open
         // refused, or only listing the subkeys allowed, so that every query
@@ -139,9 +144,17 @@ TEST_F(InstallLogLocator, TriesTheListedProgramAndProductFoldersInTurn) {
          listed | product, product},
         {"variable, not expanded", L"%WK_LOCATOR_LISTED%\\Uninstall.exe", REG_EXPAND_SZ, key_lock::none, true,
          listed | product, product},
-        // A path without a folder would name the log in the current folder.
+        // A path without a folder, or one that the current folder or drive
+        // completes, would name a log in or below the current folder: that
+        // place is not tried.
         {"empty value", L"", REG_SZ, key_lock::none, true, current, none},
         {"bare file name", L"Uninstall.exe", REG_SZ, key_lock::none, true, current, none},
+        {"value relative to the current folder", L".\\Uninstall.exe", REG_SZ, key_lock::none, true,
+         current | program, program},
+        {"value in a folder below the current one", L"sub\\Uninstall.exe", REG_SZ, key_lock::none, true,
+         below_current | product, product},
+        {"value relative to the current drive", L"<drive>Uninstall.exe", REG_SZ, key_lock::none, true, current,
+         none},
         {"no product path", L"<listed>\\Uninstall.exe", REG_SZ, key_lock::none, false, current, none},
         // A refused key or value is a place without a log, not a failure.
         {"uninstall key refused", L"<listed>\\Uninstall.exe", REG_SZ, key_lock::key, true, listed | program, program},

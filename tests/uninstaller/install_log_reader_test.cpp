@@ -137,6 +137,21 @@ const std::vector<log_case>& log_cases() {
         {"missing colon", with_header({L"1:100:0 -- C:\\a", L"2 100:0 -- C:\\b"}), {L"1 0 C:\\a"}},
         {"white space between and around the fields",
          with_header({L"\t1 :\t100 : 0\t--  \t C:\\Program Files\\a b.txt \t "}), {L"1 0 C:\\Program Files\\a b.txt"}},
+        // A path loses only ASCII white space at its end: Windows keeps the
+        // other spaces in a name, so trimming them would name another file.
+        // The grammar still sees the line without them: "--" followed by
+        // nothing else ends the reading.
+        {"path ending in blanks and a tab",
+         with_header({L"1:100:0 -- C:\\a.txt  \t", L"2:100:0 -- C:\\b.txt\v\f"}),
+         {L"1 0 C:\\a.txt", L"1 0 C:\\b.txt"}},
+        {"path ending in an ideographic space",
+         with_header({L"1:100:0 -- C:\\victim.txt\u3000", L"2:100:0 -- C:\\c.txt\u3000 \t",
+                      L"3:100:0 -- \u3000", L"4:100:0 -- C:\\d"}),
+         {L"1 0 C:\\victim.txt\u3000", L"1 0 C:\\c.txt\u3000"}},
+        {"path ending in a no-break space",
+         with_header({L"1:000:0 -- C:\\empty\u00A0", L"2:100:0 -- C:\\victim.txt\u00A0 ",
+                      L"3:100:0 -- \u00A0", L"4:100:0 -- C:\\d"}),
+         {L"0 0 C:\\empty\u00A0", L"1 0 C:\\victim.txt\u00A0"}},
         {"characters beyond the basic plane", with_header({L"1:100:0 -- C:\\\U0001F600.txt"}),
          {L"1 0 C:\\\U0001F600.txt"}},
     };

@@ -36,11 +36,6 @@ bool is_drive(std::wstring_view root_name) {
     return root_name.size() == 2 && is_ascii_letter(root_name[0]) && root_name[1] == L':';
 }
 
-bool is_absolute(std::wstring_view path) {
-    const path_root root = split_root(path);
-    return is_drive(root.root_name) ? !root.root_directory.empty() : !root.root_name.empty();
-}
-
 std::vector<std::wstring_view> relative_elements(std::wstring_view relative_path) {
     std::vector<std::wstring_view> elements;
     std::size_t start = 0;

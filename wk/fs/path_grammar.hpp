@@ -24,9 +24,6 @@ path_root split_root(std::wstring_view path);
 
 bool is_drive(std::wstring_view root_name);
 
-// A drive followed by a separator, or any other root name.
-bool is_absolute(std::wstring_view path);
-
 // The names between separators of a relative path, with an empty last one
 // when it ends in a separator.
 std::vector<std::wstring_view> relative_elements(std::wstring_view relative_path);

@@ -80,6 +80,11 @@ void append(std::wstring& left, std::wstring_view right) {
 
 }  // namespace
 
+bool is_fully_qualified(const std::filesystem::path& p) {
+    const details::path_root root = details::split_root(p.native());
+    return details::is_drive(root.root_name) ? !root.root_directory.empty() : !root.root_name.empty();
+}
+
 bool paths_equal(const std::filesystem::path& a, const std::filesystem::path& b) {
     if (same_text_elements(a.native(), b.native()))
         return true;
@@ -93,7 +98,7 @@ bool paths_equal(const std::filesystem::path& a, const std::filesystem::path& b)
 }
 
 std::filesystem::path normalize_path(const std::filesystem::path& p) {
-    if (!details::is_absolute(p.native())) {
+    if (!is_fully_qualified(p)) {
         if (const std::optional<std::wstring> full = full_path_name(p.native()))
             return lexically_normalize(*full);
     }
