@@ -115,12 +115,13 @@ INT_PTR main_dialog_proc(HWND dialog, UINT message, WPARAM wparam) {
 }
 
 INT_PTR CALLBACK main_dialog_proc_stub(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
-    // Nothing may unwind through the system's dialog code; a run broken by
-    // an exception never counts as completed, so nothing is handed over to
-    // the deletion helper afterwards.
+    // Nothing may unwind through the system's dialog code. A run broken by an
+    // exception is reported and never counts as completed, so nothing is
+    // handed over to the deletion helper afterwards.
     try {
         return main_dialog_proc(dialog, message, wparam);
     } catch (...) {
+        show_unknown_error();
         EndDialog(dialog, not_completed);
         return TRUE;
     }

@@ -7,7 +7,8 @@
 #include <windows.h>
 
 // The DLGPROC given to the dialog box: passes the message on to
-// main_dialog_proc, and ends the dialog with 2 should anything be thrown.
+// main_dialog_proc; should anything be thrown, shows the unknown-error box
+// and ends the dialog with 2.
 INT_PTR CALLBACK main_dialog_proc_stub(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 
 INT_PTR main_dialog_proc(HWND dialog, UINT message, WPARAM wparam);
