@@ -2,7 +2,8 @@
 // The main dialog: names the product, offers to keep the private parameters,
 // asks for confirmation and runs the uninstallation; its system menu opens
 // the About box. It ends with 1 after a completed uninstallation, with 2 when
-// cancelled.
+// cancelled. While its uninstall run is in progress, it ignores its commands
+// (buttons, system menu, close) that other threads or processes send.
 
 #include <windows.h>
 
