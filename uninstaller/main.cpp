@@ -4,6 +4,7 @@
 
 #include "resources/resource_ids.h"
 #include "uninstaller/main_dialog.hpp"
+#include "uninstaller/strings.hpp"
 #include "uninstaller/uninstall_app.hpp"
 #include "wk/l10n/language.hpp"
 #include "wk/ui/ui_hooks.hpp"
@@ -60,11 +61,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     const app_icon_holder icon;
     loaded_icon = icon.get();
     wk::set_app_icon_provider(app_icon_provider);
-    // Whatever breaks the run ends it quietly: the exit code of every run
-    // that passed the start-up is 0.
+    // Whatever breaks the run is reported before the run ends; the exit code
+    // of every run that passed the start-up is 0.
     try {
         run();
     } catch (...) {
+        show_unknown_error();
     }
     loaded_icon = nullptr;
     return 0;

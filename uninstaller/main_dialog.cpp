@@ -20,6 +20,23 @@ namespace {
 constexpr INT_PTR completed = 1;
 constexpr INT_PTR not_completed = 2;
 
+// Whether the uninstall run is in progress inside the dialog. The run waits
+// for the product while it answers the messages that other threads and
+// processes send, and a command may be among them: while this is set the
+// dialog ignores its commands, so that it neither ends, nor opens a window,
+// nor starts a second run inside the first. The dialog is modal and shown
+// once at a time, so one flag serves it.
+bool run_in_progress = false;
+
+// Sets run_in_progress while it lives, also when the run throws.
+class run_scope {
+public:
+    run_scope() { run_in_progress = true; }
+    run_scope(const run_scope&) = delete;
+    run_scope& operator=(const run_scope&) = delete;
+    ~run_scope() { run_in_progress = false; }
+};
+
 void set_item_text(HWND dialog, int id, const std::wstring& text) {
     set_window_text(GetDlgItem(dialog, id), text);
 }
@@ -66,13 +83,19 @@ void show_busy(HWND dialog) {
     UpdateWindow(dialog);
 }
 
+// The uninstall run, during which the dialog ignores its commands.
+bool run_uninstall(bool keep_private) {
+    const run_scope running;
+    return uninstall_app::instance().uninstall(keep_private);
+}
+
 void on_uninstall(HWND dialog) {
     if (!confirmed()) {
         return;
     }
     const bool keep_private = SendDlgItemMessageW(dialog, IDC_KEEP_PRIVATE, BM_GETCHECK, 0, 0) == BST_CHECKED;
     show_busy(dialog);
-    if (uninstall_app::instance().uninstall(keep_private)) {
+    if (run_uninstall(keep_private)) {
         EndDialog(dialog, completed);
     }
 }
@@ -99,9 +122,20 @@ INT_PTR on_system_command(HWND dialog, WPARAM wparam) {
     return wk::set_dialog_result(dialog, WM_SYSCOMMAND, 0);
 }
 
+// The messages that command the dialog: its buttons, its system menu (whose
+// move, size and menu commands would also run loops of their own inside the
+// run) and the request to close.
+bool is_command(UINT message) {
+    return message == WM_COMMAND || message == WM_SYSCOMMAND || message == WM_CLOSE;
+}
+
 }  // namespace
 
 INT_PTR main_dialog_proc(HWND dialog, UINT message, WPARAM wparam) {
+    if (run_in_progress && is_command(message)) {
+        // Handled, with nothing done.
+        return wk::set_dialog_result(dialog, message, 0);
+    }
     switch (message) {
     case WM_INITDIALOG:
         return on_init_dialog(dialog);
@@ -115,12 +149,13 @@ INT_PTR main_dialog_proc(HWND dialog, UINT message, WPARAM wparam) {
 }
 
 INT_PTR CALLBACK main_dialog_proc_stub(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
-    // Nothing may unwind through the system's dialog code; a run broken by
-    // an exception never counts as completed, so nothing is handed over to
-    // the deletion helper afterwards.
+    // Nothing may unwind through the system's dialog code. A run broken by an
+    // exception is reported and never counts as completed, so nothing is
+    // handed over to the deletion helper afterwards.
     try {
         return main_dialog_proc(dialog, message, wparam);
     } catch (...) {
+        show_unknown_error();
         EndDialog(dialog, not_completed);
         return TRUE;
     }

@@ -53,3 +53,10 @@ void show_error_text(std::wstring text) {
     }
     wk::message_box(text.c_str(), nullptr, MB_OK | MB_ICONEXCLAMATION);
 }
+
+void show_unknown_error() noexcept {
+    try {
+        show_error_text({});
+    } catch (...) {
+    }
+}

@@ -1,7 +1,7 @@
 #pragma once
 // The uninstaller's own texts: its string tables read in the current UI
-// language with the fallback to English and then French, and the box that
-// reports a system error code.
+// language with the fallback to English and then French, and the error boxes
+// that report a system error code or a failure that ends the run.
 
 #include <windows.h>
 
@@ -22,3 +22,7 @@ void show_error_code(DWORD code);
 // The error box: the text, or the unknown-error string when the text is
 // empty, under the default caption.
 void show_error_text(std::wstring text);
+
+// The error box with the unknown-error string, for a failure that ends the
+// run; a failure of the box itself is swallowed, leaving nothing shown.
+void show_unknown_error() noexcept;

@@ -20,7 +20,8 @@ constexpr LONG associations_changed = -10;
 // other threads and processes send to this thread's windows are handled: a
 // product that broadcasts while it unregisters waits for every top-level
 // window to answer, this thread's included. Posted messages and input stay
-// queued, so the waiting dialog is not re-entered from them.
+// queued, so the waiting dialog is not re-entered from them; the commands
+// among the sent ones, the dialog ignores while its run is in progress.
 void wait_answering_sent_messages(HANDLE process) {
     while (MsgWaitForMultipleObjectsEx(1, &process, INFINITE, QS_SENDMESSAGE, 0) == WAIT_OBJECT_0 + 1) {
         MSG message;

@@ -12,9 +12,12 @@
 //   WK_STAND_IN_BROADCAST  when set, a registered message is sent to every
 //                          top-level window with SendMessage before it exits
 //   WK_STAND_IN_EXIT_CODE  its exit code, a signed decimal number (0 unset)
-// The record is complete before the broadcast, so that a test can read the
-// process id of a stand-in that hangs in it.
+//   WK_STAND_IN_HOLD       name of an event: once its record is complete, it
+//                          waits until the event is set (a minute at most)
+// The record is complete before the hold and the broadcast, so that a test
+// can tell that the stand-in runs and read the process id of one that hangs.
 #include "tests/uninstaller/stand_in_protocol.hpp"
+#include "wk/core/unique_handle.hpp"
 
 #include <windows.h>
 
@@ -67,12 +70,25 @@ void write_record(const std::wstring& path) {
                static_cast<std::streamsize>(record.size() * sizeof(wchar_t)));
 }
 
+// The longest time a held stand-in waits to be released.
+constexpr DWORD hold_limit_ms = 60000;
+
+void wait_for_release(const std::wstring& event_name) {
+    const wk::unique_handle release(OpenEventW(SYNCHRONIZE, FALSE, event_name.c_str()));
+    if (release) {
+        WaitForSingleObject(release.get(), hold_limit_ms);
+    }
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     const std::wstring record = environment(wk_test::stand_in::record_variable);
     if (!record.empty()) {
         write_record(record);
+    }
+    if (const std::wstring hold = environment(wk_test::stand_in::hold_variable); !hold.empty()) {
+        wait_for_release(hold);
     }
     if (!environment(wk_test::stand_in::broadcast_variable).empty()) {
         SendMessageW(HWND_BROADCAST, RegisterWindowMessageW(wk_test::stand_in::broadcast_message), 0, 0);

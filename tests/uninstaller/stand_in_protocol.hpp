@@ -8,6 +8,7 @@ inline constexpr wchar_t record_variable[] = L"WK_STAND_IN_RECORD";
 inline constexpr wchar_t mutex_variable[] = L"WK_STAND_IN_MUTEX";
 inline constexpr wchar_t broadcast_variable[] = L"WK_STAND_IN_BROADCAST";
 inline constexpr wchar_t exit_code_variable[] = L"WK_STAND_IN_EXIT_CODE";
+inline constexpr wchar_t hold_variable[] = L"WK_STAND_IN_HOLD";
 
 inline constexpr wchar_t broadcast_message[] = L"WkStandInBroadcast";
 

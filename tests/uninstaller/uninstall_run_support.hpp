@@ -1,10 +1,12 @@
 #pragma once
 // Scaffolding of the uninstall-run tests: the application object as the
 // prepare step leaves it, the product's keys in a redirected
-// HKEY_LOCAL_MACHINE, the stand-in product, and looks at files and keys.
+// HKEY_LOCAL_MACHINE, the stand-in product and its hold, and looks at files
+// and keys.
 
 #include "uninstaller/uninstall_app.hpp"
 #include "wk/core/application_id.hpp"
+#include "wk/core/unique_handle.hpp"
 
 #include "tests/support/program_beside.hpp"
 #include "tests/support/scoped_environment.hpp"
@@ -141,6 +143,9 @@ public:
     // Forgets what an earlier run recorded.
     void clear_record() const { DeleteFileW(record_.c_str()); }
 
+    // Whether a run has written its whole record (the process id comes last).
+    bool recorded() const { return record().contains(stand_in::process_id); }
+
     // What the last run recorded, line by line; empty when it did not run.
     std::map<std::wstring, std::wstring> record() const {
         std::ifstream file(record_, std::ios::binary);
@@ -165,6 +170,24 @@ private:
     const scoped_environment_variable mutex_setting_{stand_in::mutex_variable, prepared_app::mutex_name()};
     const scoped_environment_variable exit_code_setting_{stand_in::exit_code_variable, L"0"};
     const scoped_environment_variable broadcast_setting_{stand_in::broadcast_variable, std::nullopt};
+};
+
+// While it lives, a stand-in started from this process waits, once it has
+// recorded, until release() or this object's end (a minute at most).
+class stand_in_hold {
+public:
+    stand_in_hold() = default;
+    stand_in_hold(const stand_in_hold&) = delete;
+    stand_in_hold& operator=(const stand_in_hold&) = delete;
+    ~stand_in_hold() { release(); }
+
+    bool active() const { return static_cast<bool>(event_) && setting_.applied(); }
+    void release() const { SetEvent(event_.get()); }
+
+private:
+    const std::wstring name_ = L"WkStandInHold." + std::to_wstring(GetCurrentProcessId());
+    const wk::unique_handle event_{CreateEventW(nullptr, TRUE, FALSE, name_.c_str())};
+    const scoped_environment_variable setting_{stand_in::hold_variable, name_};
 };
 
 }  // namespace wk_test
