@@ -5,7 +5,7 @@
 #include "wk/streams/bzip2.hpp"
 #include "wk/streams/resource_stream.hpp"
 
-#include "tests/support/program_beside.hpp"
+#include "testkit/program_beside.hpp"
 
 #include <windows.h>
 

@@ -3,7 +3,7 @@
 
 #include "wk/l10n/string_table.hpp"
 
-#include "tests/support/program_beside.hpp"
+#include "testkit/program_beside.hpp"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include "wk/l10n/language.hpp"
 
-#include "tests/support/program_beside.hpp"
+#include "testkit/program_beside.hpp"
 
 #include <windows.h>
 

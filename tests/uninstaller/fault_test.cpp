@@ -6,9 +6,9 @@
 // uninstaller.
 
 #include "resources/resource_ids.h"
-#include "tests/support/dialog_driver.hpp"
-#include "tests/support/uninstaller_windows.hpp"
-#include "tests/support/second_process.hpp"
+#include "testkit/dialog_driver.hpp"
+#include "testkit/uninstaller_windows.hpp"
+#include "testkit/second_process.hpp"
 #include "tests/uninstaller/sample_installation.hpp"
 
 #include <windows.h>

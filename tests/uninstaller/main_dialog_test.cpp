@@ -3,8 +3,8 @@
 // program's UI thread would run it; the test drives it from outside.
 
 #include "resources/resource_ids.h"
-#include "tests/support/dialog_driver.hpp"
-#include "tests/support/uninstaller_windows.hpp"
+#include "testkit/dialog_driver.hpp"
+#include "testkit/uninstaller_windows.hpp"
 #include "uninstaller/main_dialog.hpp"
 #include "wk/l10n/language.hpp"
 

@@ -6,7 +6,7 @@
 #include "uninstaller/uninstall_app.hpp"
 #include "wk/core/application_id.hpp"
 
-#include "tests/support/program_beside.hpp"
+#include "testkit/program_beside.hpp"
 #include "tests/support/scoped_environment.hpp"
 #include "tests/support/scratch_key.hpp"
 #include "tests/uninstaller/stand_in_protocol.hpp"
