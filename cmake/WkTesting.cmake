@@ -11,7 +11,7 @@ add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM
 
 # wk_add_program(NAME SOURCES ... [RESOURCES ...] [LIBS ...] [GUI])
 # A program that tests start as a second process, or that carries its own
-# resources for a test to look at.
+# resources for a test to look at. Every test program links the test kit.
 function(wk_add_program name)
     cmake_parse_arguments(arg "GUI" "" "SOURCES;RESOURCES;LIBS" ${ARGN})
     add_executable(${name} ${arg_SOURCES} ${arg_RESOURCES})
@@ -19,7 +19,7 @@ function(wk_add_program name)
         set_target_properties(${name} PROPERTIES WIN32_EXECUTABLE ON)
     endif()
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${WK_TEST_BIN_DIR}")
-    target_link_libraries(${name} PRIVATE wk_settings ${arg_LIBS})
+    target_link_libraries(${name} PRIVATE wk_settings wk_testkit ${arg_LIBS})
 endfunction()
 
 # wk_add_dll(NAME SOURCES ...)

@@ -6,6 +6,7 @@
 #include "uninstaller/main_dialog.hpp"
 #include "uninstaller/strings.hpp"
 #include "uninstaller/uninstall_app.hpp"
+#include "wk/core/unique_handle.hpp"
 #include "wk/l10n/language.hpp"
 #include "wk/ui/ui_hooks.hpp"
 
@@ -18,24 +19,10 @@ constexpr INT_PTR completed = 1;
 
 // The application icon, loaded by wWinMain for the dialogs' windows and
 // destroyed when it ends.
-class app_icon_holder {
-public:
-    app_icon_holder()
-        : icon_(static_cast<HICON>(
-              LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_APP), IMAGE_ICON, 0, 0, 0))) {}
-    app_icon_holder(const app_icon_holder&) = delete;
-    app_icon_holder& operator=(const app_icon_holder&) = delete;
-    ~app_icon_holder() {
-        if (icon_ != nullptr) {
-            DestroyIcon(icon_);
-        }
-    }
-
-    HICON get() const { return icon_; }
-
-private:
-    HICON icon_;
-};
+wk::unique_icon load_app_icon() {
+    return wk::unique_icon(
+        static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_APP), IMAGE_ICON, 0, 0, 0)));
+}
 
 HICON loaded_icon = nullptr;
 
@@ -58,7 +45,7 @@ HICON app_icon_provider() {
 }
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-    const app_icon_holder icon;
+    const wk::unique_icon icon = load_app_icon();
     loaded_icon = icon.get();
     wk::set_app_icon_provider(app_icon_provider);
     // Whatever breaks the run is reported before the run ends; the exit code

@@ -5,7 +5,7 @@
 // as UTF-16 LE with a mark, read line by line through the stream, against the
 // UTF-8 file's reading: the same characters, twice the bytes.
 #include "bench/support/bench_support.hpp"
-#include "tests/uninstaller/log_encoding.hpp"
+#include "testkit/log_encoding.hpp"
 #include "wk/txtf/stream.hpp"
 
 #include <windows.h>

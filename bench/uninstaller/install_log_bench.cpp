@@ -3,7 +3,7 @@
 // install_log::read, against the same file read line by line through the
 // text-file stream alone; in UTF-8 and in UTF-16.
 #include "bench/support/bench_support.hpp"
-#include "tests/uninstaller/log_encoding.hpp"
+#include "testkit/log_encoding.hpp"
 #include "uninstaller/install_log.hpp"
 #include "wk/l10n/language.hpp"
 #include "wk/txtf/stream.hpp"

@@ -6,8 +6,8 @@
 // The uninstaller is started from build/bin, with no product installed, and
 // cancelled; nothing is removed.
 #include "bench/support/bench_support.hpp"
-#include "tests/support/dialog_driver.hpp"
-#include "tests/support/second_process.hpp"
+#include "testkit/dialog_driver.hpp"
+#include "testkit/second_process.hpp"
 
 #include <windows.h>
 

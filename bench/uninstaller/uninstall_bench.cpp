@@ -9,10 +9,10 @@
 
 #include "bench/support/bench_support.hpp"
 #include "resources/resource_ids.h"
-#include "sample/common/receipt.hpp"
-#include "tests/support/dialog_driver.hpp"
-#include "tests/support/uninstaller_windows.hpp"
-#include "tests/support/second_process.hpp"
+#include "testkit/dialog_driver.hpp"
+#include "testkit/receipt.hpp"
+#include "testkit/second_process.hpp"
+#include "testkit/uninstaller_windows.hpp"
 
 #include <windows.h>
 

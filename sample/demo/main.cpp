@@ -14,13 +14,13 @@
 //     user clicked), the private parameters count as kept when one is left.
 
 #include "resources/resource_ids.h"
-#include "sample/common/receipt.hpp"
-#include "sample/common/sample_key.hpp"
 #include "sample/demo/screenshot.hpp"
-#include "tests/support/dialog_driver.hpp"
-#include "tests/support/uninstaller_windows.hpp"
-#include "tests/uninstaller/log_encoding.hpp"
-#include "tests/support/second_process.hpp"
+#include "testkit/dialog_driver.hpp"
+#include "testkit/log_encoding.hpp"
+#include "testkit/receipt.hpp"
+#include "testkit/sample_key.hpp"
+#include "testkit/second_process.hpp"
+#include "testkit/uninstaller_windows.hpp"
 #include "wk/registry/reg_key.hpp"
 
 #include <windows.h>

@@ -1,6 +1,6 @@
 #include "sample/installer/log_writer.hpp"
 
-#include "tests/uninstaller/log_encoding.hpp"
+#include "testkit/log_encoding.hpp"
 
 #include <fmt/xchar.h>
 

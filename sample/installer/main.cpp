@@ -5,12 +5,12 @@
 // ProgramData, the product's uninstall entry, the path of its executable
 // under the maker's key, and the install log that lists it all.
 
-#include "sample/common/sample_key.hpp"
 #include "sample/installer/layout.hpp"
 #include "sample/installer/log_writer.hpp"
 #include "sample/installer/options.hpp"
-#include "tests/support/program_beside.hpp"
-#include "tests/support/writable_key.hpp"
+#include "testkit/program_beside.hpp"
+#include "testkit/sample_key.hpp"
+#include "testkit/writable_key.hpp"
 #include "wk/fs/known_folders.hpp"
 
 #include <windows.h>

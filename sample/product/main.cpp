@@ -11,8 +11,8 @@
 // exits with that key's "UnregisterExitCode" (0 when there is none; -10 asks
 // the uninstaller to refresh the file associations).
 
-#include "sample/common/sample_key.hpp"
-#include "tests/support/writable_key.hpp"
+#include "testkit/sample_key.hpp"
+#include "testkit/writable_key.hpp"
 #include "wk/registry/reg_key.hpp"
 
 #include <windows.h>

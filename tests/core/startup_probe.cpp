@@ -4,7 +4,7 @@
 // after its application id. Built several times with different version
 // blocks, or without the common-controls manifest. Linking the start-up is
 // what runs it; nothing here calls it.
-#include "tests/support/second_process.hpp"
+#include "testkit/second_process.hpp"
 
 int wmain(int argc, wchar_t** argv) {
     if (argc != 3) {

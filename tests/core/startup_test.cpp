@@ -2,8 +2,8 @@
 
 #include "wk/sync/named_objects.hpp"
 
-#include "tests/support/message_box_watch.hpp"
-#include "tests/support/second_process.hpp"
+#include "testkit/message_box_watch.hpp"
+#include "testkit/second_process.hpp"
 #include "tests/support/semaphores.hpp"
 
 #include <windows.h>

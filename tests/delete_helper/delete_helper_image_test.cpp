@@ -5,7 +5,7 @@
 #include "wk/streams/bzip2.hpp"
 #include "wk/streams/resource_stream.hpp"
 
-#include "tests/support/program_beside.hpp"
+#include "testkit/program_beside.hpp"
 
 #include <windows.h>
 
@@ -77,7 +77,7 @@ TEST(DeleteHelperImage, CarriesOnlyItsManifest) {
     };
     for (const helper_build& build : helper_builds) {
         SCOPED_TRACE(testing::Message() << build.architecture);
-        const wk_test::data_module helper(build.file);
+        const wk::unique_module helper = wk_test::load_as_data(build.file);
         ASSERT_NE(nullptr, helper.get());
         // No version block, no icon: the manifest is all there is.
         EXPECT_EQ(std::vector<std::wstring>{L"#24"}, resource_types(helper.get()));

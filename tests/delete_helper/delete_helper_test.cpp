@@ -3,11 +3,11 @@
 // far it climbs, and how it deletes itself.
 #include "wk/core/unique_handle.hpp"
 
-#include "tests/support/program_beside.hpp"
+#include "testkit/program_beside.hpp"
+#include "testkit/second_process.hpp"
+#include "testkit/wait.hpp"
 #include "tests/support/scoped_environment.hpp"
 #include "tests/support/scratch_folder.hpp"
-#include "tests/support/second_process.hpp"
-#include "tests/support/wait.hpp"
 
 #include <windows.h>
 

@@ -7,7 +7,7 @@
 
 #include "wk/core/startup.hpp"
 
-#include "tests/support/program_beside.hpp"
+#include "testkit/program_beside.hpp"
 
 #include <windows.h>
 

@@ -7,9 +7,9 @@
 // search would otherwise take it.
 #include "tests/delete_helper/dll_search_probe.hpp"
 
-#include "tests/support/program_beside.hpp"
+#include "testkit/program_beside.hpp"
 #include "tests/support/scratch_folder.hpp"
-#include "tests/support/second_process.hpp"
+#include "testkit/second_process.hpp"
 
 #include <windows.h>
 

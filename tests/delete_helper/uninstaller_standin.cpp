@@ -17,7 +17,7 @@
 // and stays until QUIT_EVENT. Exit code 0, or 1 when a step failed.
 #include "delete_helper/delete_request.hpp"
 
-#include "tests/support/second_process.hpp"
+#include "testkit/second_process.hpp"
 
 #include <windows.h>
 #include <tlhelp32.h>

@@ -3,7 +3,7 @@
 
 #include "wk/l10n/string_table.hpp"
 
-#include "tests/support/program_beside.hpp"
+#include "testkit/program_beside.hpp"
 
 #include <gtest/gtest.h>
 
@@ -144,7 +144,7 @@ protected:
         wk::language_state::instance().resource_module = other_.get();
     }
 
-    const wk_test::data_module other_{L"string_table_other.exe"};
+    const wk::unique_module other_ = wk_test::load_as_data(L"string_table_other.exe");
 };
 
 TEST_F(OtherModuleTest, FindStringResourceFallsBackToTheProgramsOwnModule) {

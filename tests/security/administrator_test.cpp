@@ -1,7 +1,7 @@
 #include "wk/security/administrator.hpp"
 
+#include "testkit/second_process.hpp"
 #include "tests/support/restricted_token.hpp"
-#include "tests/support/second_process.hpp"
 
 #include <windows.h>
 

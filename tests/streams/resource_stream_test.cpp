@@ -6,7 +6,7 @@
 
 #include "wk/l10n/language.hpp"
 
-#include "tests/support/program_beside.hpp"
+#include "testkit/program_beside.hpp"
 
 #include <windows.h>
 
@@ -106,7 +106,7 @@ protected:
     // The resource module goes back to unresolved before the module is freed.
     void TearDown() override { wk::set_language(state().language); }
 
-    const wk_test::data_module other_{L"resource_stream_other.exe"};
+    const wk::unique_module other_ = wk_test::load_as_data(L"resource_stream_other.exe");
 };
 
 TEST_F(OtherModuleTest, LooksInTheResourceModuleFirstThenInTheProgramFile) {

@@ -6,7 +6,7 @@
 // Software\Wendrak reads the test's own keys while tests running in parallel
 // keep theirs.
 
-#include "tests/support/writable_key.hpp"
+#include "testkit/writable_key.hpp"
 
 #include <windows.h>
 #include <sddl.h>

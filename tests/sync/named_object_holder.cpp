@@ -7,7 +7,7 @@
 // READY_EVENT is set once the object is held; exit code 0 on success.
 #include "wk/sync/named_objects.hpp"
 
-#include "tests/support/second_process.hpp"
+#include "testkit/second_process.hpp"
 
 #include <windows.h>
 

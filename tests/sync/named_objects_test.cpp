@@ -1,7 +1,7 @@
 #include "wk/core/application_id.hpp"
 #include "wk/sync/named_objects.hpp"
 
-#include "tests/support/second_process.hpp"
+#include "testkit/second_process.hpp"
 #include "tests/support/semaphores.hpp"
 #include "tests/support/well_known_sid.hpp"
 

@@ -3,7 +3,7 @@
 
 #include "wk/txtf/stream.hpp"
 
-#include "tests/support/second_process.hpp"
+#include "testkit/second_process.hpp"
 
 #include <windows.h>
 

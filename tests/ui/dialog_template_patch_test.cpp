@@ -2,7 +2,7 @@
 
 #include "wk/l10n/language.hpp"
 
-#include "tests/support/second_process.hpp"
+#include "testkit/second_process.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 #include "wk/ui/message_box.hpp"
 #include "wk/ui/ui_hooks.hpp"
 
-#include "tests/support/message_box_watch.hpp"
-#include "tests/support/second_process.hpp"
+#include "testkit/message_box_watch.hpp"
+#include "testkit/second_process.hpp"
 #include "tests/support/window_class.hpp"
 
 #include <windows.h>

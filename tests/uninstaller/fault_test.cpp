@@ -7,10 +7,10 @@
 // uninstaller.
 
 #include "resources/resource_ids.h"
-#include "tests/support/dialog_driver.hpp"
-#include "tests/support/program_beside.hpp"
-#include "tests/support/second_process.hpp"
-#include "tests/support/uninstaller_windows.hpp"
+#include "testkit/dialog_driver.hpp"
+#include "testkit/program_beside.hpp"
+#include "testkit/second_process.hpp"
+#include "testkit/uninstaller_windows.hpp"
 #include "tests/uninstaller/sample_installation.hpp"
 #include "wk/l10n/language.hpp"
 #include "wk/l10n/string_table.hpp"

@@ -14,7 +14,7 @@
 #include "delete_helper/delete_request.hpp"
 #include "wk/core/unique_handle.hpp"
 
-#include "tests/support/wait.hpp"
+#include "testkit/wait.hpp"
 
 #include <windows.h>
 

@@ -8,11 +8,11 @@
 #include "wk/fs/program_path.hpp"
 #include "wk/fs/random.hpp"
 
-#include "tests/support/program_beside.hpp"
+#include "testkit/program_beside.hpp"
 #include "tests/support/scoped_environment.hpp"
 #include "tests/support/scratch_folder.hpp"
-#include "tests/support/second_process.hpp"
-#include "tests/support/wait.hpp"
+#include "testkit/second_process.hpp"
+#include "testkit/wait.hpp"
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
 // install_log_holder PATH READY QUIT: holds the file PATH open for writing, as
 // an installer still writing its log does, from the READY event until told
 // to QUIT; exits with 0, or with the error of the open.
-#include "tests/support/second_process.hpp"
+#include "testkit/second_process.hpp"
 #include "wk/core/unique_handle.hpp"
 
 #include <windows.h>

@@ -1,10 +1,10 @@
 #include "uninstaller/install_log.hpp"
 
-#include "tests/support/program_beside.hpp"
+#include "testkit/program_beside.hpp"
 #include "tests/support/scoped_environment.hpp"
 #include "tests/support/scratch_folder.hpp"
 #include "tests/support/scratch_key.hpp"
-#include "tests/support/second_process.hpp"
+#include "testkit/second_process.hpp"
 #include "wk/registry/reg_key.hpp"
 
 #include <windows.h>

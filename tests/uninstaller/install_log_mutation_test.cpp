@@ -10,7 +10,7 @@
 #include "uninstaller/install_log.hpp"
 
 #include "tests/support/scratch_folder.hpp"
-#include "tests/uninstaller/log_encoding.hpp"
+#include "testkit/log_encoding.hpp"
 #include "tests/uninstaller/log_items.hpp"
 #include "wk/l10n/language.hpp"
 

@@ -1,8 +1,8 @@
 #include "uninstaller/install_log.hpp"
 
 #include "tests/support/scratch_folder.hpp"
-#include "tests/support/second_process.hpp"
-#include "tests/uninstaller/log_encoding.hpp"
+#include "testkit/second_process.hpp"
+#include "testkit/log_encoding.hpp"
 #include "tests/uninstaller/log_items.hpp"
 #include "wk/l10n/language.hpp"
 

@@ -4,9 +4,9 @@
 // UI thread would run it; the test drives it from outside.
 
 #include "resources/resource_ids.h"
-#include "tests/support/dialog_driver.hpp"
+#include "testkit/dialog_driver.hpp"
+#include "testkit/uninstaller_windows.hpp"
 #include "tests/support/scratch_folder.hpp"
-#include "tests/support/uninstaller_windows.hpp"
 #include "tests/uninstaller/uninstall_run_support.hpp"
 #include "uninstaller/main_dialog.hpp"
 #include "wk/l10n/language.hpp"

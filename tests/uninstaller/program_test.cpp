@@ -4,11 +4,11 @@
 // from the locale this program runs under; the tests expect its texts.
 
 #include "resources/resource_ids.h"
-#include "tests/support/dialog_driver.hpp"
-#include "tests/support/uninstaller_windows.hpp"
+#include "testkit/dialog_driver.hpp"
+#include "testkit/second_process.hpp"
+#include "testkit/uninstaller_windows.hpp"
 #include "tests/support/restricted_token.hpp"
 #include "tests/support/scratch_key.hpp"
-#include "tests/support/second_process.hpp"
 #include "tests/uninstaller/sample_installation.hpp"
 #include "wk/core/errors.hpp"
 

@@ -1,9 +1,9 @@
 // The count of this program's own folder levels left to the deletion helper,
 // seen from a probe that runs from inside an installation: it lives in
 // <scratch>\P\A\B, and <scratch>\P\Data holds a file.
-#include "tests/support/program_beside.hpp"
+#include "testkit/program_beside.hpp"
+#include "testkit/second_process.hpp"
 #include "tests/support/scratch_folder.hpp"
-#include "tests/support/second_process.hpp"
 #include "tests/uninstaller/uninstall_run_support.hpp"
 
 #include <windows.h>

@@ -3,8 +3,8 @@
 #include "wk/core/unique_handle.hpp"
 #include "wk/fs/program_path.hpp"
 
+#include "testkit/second_process.hpp"
 #include "tests/support/scratch_folder.hpp"
-#include "tests/support/second_process.hpp"
 #include "tests/uninstaller/uninstall_run_support.hpp"
 
 #include <windows.h>

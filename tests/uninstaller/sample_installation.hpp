@@ -5,8 +5,9 @@
 // The uninstall entry and the maker's key are fixed registry paths, so the
 // tests that install are serialised.
 
-#include "sample/common/receipt.hpp"
-#include "tests/support/second_process.hpp"
+#include "testkit/receipt.hpp"
+#include "testkit/sample_key.hpp"
+#include "testkit/second_process.hpp"
 
 #include <windows.h>
 
@@ -50,7 +51,7 @@ private:
 
     void remove_everything() {
         RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Planora 6");
-        RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"Software\\Wendrak\\Planora 6 Sample");
+        RegDeleteTreeW(HKEY_LOCAL_MACHINE, sample::sample_key);
         RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, L"Software\\Wendrak", L"Planora 6 Path");
         std::error_code ignored;
         std::filesystem::remove_all(root_, ignored);

@@ -9,7 +9,7 @@
 #include "wk/l10n/language.hpp"
 #include "wk/l10n/string_table.hpp"
 
-#include "tests/support/message_box_watch.hpp"
+#include "testkit/message_box_watch.hpp"
 
 #include <windows.h>
 

@@ -3,9 +3,10 @@
 // file and folders removed by the deletion helper after it has exited.
 
 #include "resources/resource_ids.h"
-#include "tests/support/dialog_driver.hpp"
-#include "tests/support/uninstaller_windows.hpp"
-#include "tests/support/second_process.hpp"
+#include "testkit/dialog_driver.hpp"
+#include "testkit/sample_key.hpp"
+#include "testkit/second_process.hpp"
+#include "testkit/uninstaller_windows.hpp"
 #include "tests/uninstaller/sample_installation.hpp"
 #include "wk/registry/reg_key.hpp"
 
@@ -22,7 +23,6 @@
 namespace {
 
 constexpr wchar_t uninstall_key[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Planora 6";
-constexpr wchar_t sample_key[] = L"Software\\Wendrak\\Planora 6 Sample";
 
 bool key_exists(const wchar_t* subkey) {
     return static_cast<bool>(wk::reg_key::open_local_machine(subkey));
@@ -31,7 +31,7 @@ bool key_exists(const wchar_t* subkey) {
 // What the sample product's unregistration run was given.
 std::wstring unregistration_command_line() {
     std::wstring text;
-    const wk::reg_key key = wk::reg_key::open_local_machine(sample_key);
+    const wk::reg_key key = wk::reg_key::open_local_machine(sample::sample_key);
     if (key) {
         key.read_string(L"UnregisterCommandLine", text);
     }

@@ -8,7 +8,7 @@
 #include "wk/core/application_id.hpp"
 #include "wk/core/unique_handle.hpp"
 
-#include "tests/support/program_beside.hpp"
+#include "testkit/program_beside.hpp"
 #include "tests/support/scoped_environment.hpp"
 #include "tests/support/scratch_key.hpp"
 #include "tests/uninstaller/stand_in_protocol.hpp"

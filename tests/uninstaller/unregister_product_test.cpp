@@ -1,7 +1,7 @@
 #include "uninstaller/uninstall_app.hpp"
 
+#include "testkit/second_process.hpp"
 #include "tests/support/scratch_folder.hpp"
-#include "tests/support/second_process.hpp"
 #include "tests/support/window_class.hpp"
 #include "tests/uninstaller/uninstall_run_support.hpp"
 

@@ -1,47 +1,22 @@
 #pragma once
-// Owns one kernel-object handle and closes it exactly once. A null handle and
-// INVALID_HANDLE_VALUE, the two "no object" answers of the Win32 calls, both
-// make an empty holder.
+// The holders of the system's handles: kernel objects, registry keys, loaded
+// modules and icons, each closed by its own call.
+
+#include "wk/core/unique_resource.hpp"
 
 #include <windows.h>
 
-#include <utility>
-
 namespace wk {
 
-class unique_handle {
-public:
-    unique_handle() = default;
-    explicit unique_handle(HANDLE handle) : handle_(handle == INVALID_HANDLE_VALUE ? nullptr : handle) {}
-    unique_handle(unique_handle&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
-    unique_handle& operator=(unique_handle&& other) noexcept {
-        reset(std::exchange(other.handle_, nullptr));
-        return *this;
-    }
-    unique_handle(const unique_handle&) = delete;
-    unique_handle& operator=(const unique_handle&) = delete;
-    ~unique_handle() { reset(); }
+// Kernel-object calls answer "no object" with null or INVALID_HANDLE_VALUE;
+// both make an empty holder.
+inline bool names_kernel_object(HANDLE handle) noexcept {
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE;
+}
 
-    HANDLE get() const { return handle_; }
-    explicit operator bool() const { return handle_ != nullptr; }
-
-    // Closes the held handle, if any, and holds the new one.
-    void reset(HANDLE handle = nullptr) {
-        if (handle_ != nullptr) {
-            CloseHandle(handle_);
-        }
-        handle_ = handle == INVALID_HANDLE_VALUE ? nullptr : handle;
-    }
-
-    // For calls that return a handle through an out parameter; closes the
-    // held handle first.
-    HANDLE* receiver() {
-        reset();
-        return &handle_;
-    }
-
-private:
-    HANDLE handle_ = nullptr;
-};
+using unique_handle = unique_resource<HANDLE, &CloseHandle, &names_kernel_object>;
+using unique_key = unique_resource<HKEY, &RegCloseKey>;
+using unique_module = unique_resource<HMODULE, &FreeLibrary>;
+using unique_icon = unique_resource<HICON, &DestroyIcon>;
 
 }  // namespace wk

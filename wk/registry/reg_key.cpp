@@ -3,7 +3,6 @@
 #include "wk/core/errors.hpp"
 
 #include <exception>
-#include <utility>
 #include <vector>
 
 namespace wk {
@@ -31,32 +30,14 @@ reg_key reg_key::open_local_machine(std::wstring_view subkey) {
     return reg_key(handle);
 }
 
-reg_key::reg_key(reg_key&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
-
-reg_key& reg_key::operator=(reg_key&& other) noexcept {
-    if (this != &other) {
-        if (handle_ != nullptr) {
-            RegCloseKey(handle_);
-        }
-        handle_ = std::exchange(other.handle_, nullptr);
-    }
-    return *this;
-}
-
-reg_key::~reg_key() {
-    if (handle_ != nullptr) {
-        RegCloseKey(handle_);
-    }
-}
-
 LSTATUS reg_key::delete_tree(std::wstring_view subkey) const {
-    return RegDeleteTreeW(handle_, c_str(subkey));
+    return RegDeleteTreeW(handle_.get(), c_str(subkey));
 }
 
 bool reg_key::query_type_and_size(std::wstring_view name, DWORD& type, DWORD& size) const {
     type = 0;
     size = 0;
-    const LSTATUS status = RegQueryValueExW(handle_, c_str(name), nullptr, &type, nullptr, &size);
+    const LSTATUS status = RegQueryValueExW(handle_.get(), c_str(name), nullptr, &type, nullptr, &size);
     if (status == ERROR_FILE_NOT_FOUND) {
         return false;
     }
@@ -78,7 +59,7 @@ bool reg_key::read_string(std::wstring_view name, std::wstring& out) const {
         return true;
     }
     std::vector<wchar_t> buffer(size / 2, L'\0');
-    throw_if_failed(RegQueryValueExW(handle_, c_str(name), nullptr, nullptr,
+    throw_if_failed(RegQueryValueExW(handle_.get(), c_str(name), nullptr, nullptr,
                                      reinterpret_cast<BYTE*>(buffer.data()), &size));
     // A value that shrank to nothing between the two queries has no
     // terminating unit left to drop: it reads as the empty string.
@@ -104,7 +85,7 @@ bool reg_key::read_dword(std::wstring_view name, DWORD& out) const {
         throw_win32_error(ERROR_INVALID_DATA);
     }
     DWORD value = 0;
-    throw_if_failed(RegQueryValueExW(handle_, c_str(name), nullptr, nullptr,
+    throw_if_failed(RegQueryValueExW(handle_.get(), c_str(name), nullptr, nullptr,
                                      reinterpret_cast<BYTE*>(&value), &size));
     out = value;
     return true;

@@ -2,6 +2,8 @@
 // An owning registry key of HKEY_LOCAL_MACHINE and the few reads the library
 // needs. Nothing is ever written; the only change is a tree deletion.
 
+#include "wk/core/unique_handle.hpp"
+
 #include <windows.h>
 
 #include <string>
@@ -16,14 +18,9 @@ public:
     static reg_key open_local_machine(std::wstring_view subkey);
 
     reg_key() = default;
-    reg_key(reg_key&& other) noexcept;
-    reg_key& operator=(reg_key&& other) noexcept;
-    reg_key(const reg_key&) = delete;
-    reg_key& operator=(const reg_key&) = delete;
-    ~reg_key();
 
-    explicit operator bool() const { return handle_ != nullptr; }
-    HKEY get() const { return handle_; }
+    explicit operator bool() const { return static_cast<bool>(handle_); }
+    HKEY get() const { return handle_.get(); }
 
     // Removes the subkey with all its values and subkeys; returns the status.
     LSTATUS delete_tree(std::wstring_view subkey) const;
@@ -39,7 +36,7 @@ private:
     // Type and size in bytes of a value; false when it does not exist.
     bool query_type_and_size(std::wstring_view name, DWORD& type, DWORD& size) const;
 
-    HKEY handle_ = nullptr;
+    unique_key handle_;
 };
 
 }  // namespace wk

@@ -1,5 +1,7 @@
 #include "wk/ui/comctl32_version.hpp"
 
+#include "wk/core/unique_handle.hpp"
+
 #include <windows.h>
 
 #include <shlwapi.h>
@@ -15,29 +17,21 @@ constexpr std::uint32_t version_6_0 = 0x60000;
 // loaded here.
 class comctl32_module {
 public:
-    comctl32_module() {
-        handle_ = GetModuleHandleW(L"Comctl32.dll");
+    comctl32_module() : handle_(GetModuleHandleW(L"Comctl32.dll")) {
         if (handle_ == nullptr) {
-            handle_ = LoadLibraryExW(L"Comctl32.dll", nullptr, LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
-            if (handle_ == nullptr) {
-                handle_ = LoadLibraryExW(L"Comctl32.dll", nullptr, 0);
+            loaded_.reset(LoadLibraryExW(L"Comctl32.dll", nullptr, LOAD_LIBRARY_SEARCH_DEFAULT_DIRS));
+            if (!loaded_) {
+                loaded_.reset(LoadLibraryExW(L"Comctl32.dll", nullptr, 0));
             }
-            owned_ = handle_ != nullptr;
-        }
-    }
-    comctl32_module(const comctl32_module&) = delete;
-    comctl32_module& operator=(const comctl32_module&) = delete;
-    ~comctl32_module() {
-        if (owned_) {
-            FreeLibrary(handle_);
+            handle_ = loaded_.get();
         }
     }
 
     HMODULE get() const { return handle_; }
 
 private:
-    HMODULE handle_ = nullptr;
-    bool owned_ = false;
+    HMODULE handle_;
+    unique_module loaded_;
 };
 
 bool running_on_wine() {

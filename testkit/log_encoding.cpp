@@ -1,4 +1,4 @@
-#include "tests/uninstaller/log_encoding.hpp"
+#include "testkit/log_encoding.hpp"
 
 #include <windows.h>
 

@@ -2,6 +2,8 @@
 // Files that the build puts beside the running test: other programs, and
 // their resources loaded as data.
 
+#include "wk/core/unique_handle.hpp"
+
 #include <windows.h>
 
 #include <string>
@@ -18,24 +20,9 @@ inline std::wstring program_beside(const std::wstring& file_name) {
 }
 
 // A program beside the running test, loaded as a data file for its
-// resources and freed on destruction; get() is null when it could not be
-// loaded.
-class data_module {
-public:
-    explicit data_module(const std::wstring& file_name)
-        : module_(LoadLibraryExW(program_beside(file_name).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE)) {}
-    data_module(const data_module&) = delete;
-    data_module& operator=(const data_module&) = delete;
-    ~data_module() {
-        if (module_ != nullptr) {
-            FreeLibrary(module_);
-        }
-    }
-
-    HMODULE get() const { return module_; }
-
-private:
-    HMODULE module_;
-};
+// resources; empty when it could not be loaded.
+inline wk::unique_module load_as_data(const std::wstring& file_name) {
+    return wk::unique_module(LoadLibraryExW(program_beside(file_name).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+}
 
 }  // namespace wk_test

@@ -3,6 +3,8 @@
 // try, and what the sample installer and the sample product write. (The
 // uninstaller itself writes no settings.)
 
+#include "wk/core/unique_handle.hpp"
+
 #include <windows.h>
 
 #include <string>
@@ -15,34 +17,27 @@ namespace wk_test {
 class writable_key {
 public:
     writable_key(HKEY parent, std::wstring_view subkey) {
-        RegCreateKeyExW(parent, std::wstring(subkey).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle_,
-                        nullptr);
-    }
-    writable_key(const writable_key&) = delete;
-    writable_key& operator=(const writable_key&) = delete;
-    ~writable_key() {
-        if (handle_ != nullptr) {
-            RegCloseKey(handle_);
-        }
+        RegCreateKeyExW(parent, std::wstring(subkey).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                        handle_.receiver(), nullptr);
     }
 
-    HKEY get() const { return handle_; }
+    HKEY get() const { return handle_.get(); }
 
     // Stores the text with its terminating NUL.
     bool set_string(const wchar_t* name, DWORD type, std::wstring_view text) const {
         const std::wstring terminated(text);
         const auto bytes = static_cast<DWORD>((terminated.size() + 1) * sizeof(wchar_t));
-        return RegSetValueExW(handle_, name, 0, type, reinterpret_cast<const BYTE*>(terminated.c_str()), bytes) ==
-               ERROR_SUCCESS;
+        return RegSetValueExW(handle_.get(), name, 0, type, reinterpret_cast<const BYTE*>(terminated.c_str()),
+                              bytes) == ERROR_SUCCESS;
     }
 
     bool set_dword(const wchar_t* name, DWORD value) const {
-        return RegSetValueExW(handle_, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value) ==
-               ERROR_SUCCESS;
+        return RegSetValueExW(handle_.get(), name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+                              sizeof value) == ERROR_SUCCESS;
     }
 
 private:
-    HKEY handle_ = nullptr;
+    wk::unique_key handle_;
 };
 
 }  // namespace wk_test

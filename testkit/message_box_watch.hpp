@@ -2,7 +2,7 @@
 // Finding a message box that a thread or another process shows, reading what
 // it shows and pressing one of its buttons.
 
-#include "tests/support/wait.hpp"
+#include "testkit/wait.hpp"
 
 #include <windows.h>
 

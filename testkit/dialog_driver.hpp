@@ -3,8 +3,8 @@
 // visible dialog windows, reading their controls, pressing buttons and keys.
 // Every wait is bounded.
 
-#include "tests/support/message_box_watch.hpp"
-#include "tests/support/wait.hpp"
+#include "testkit/message_box_watch.hpp"
+#include "testkit/wait.hpp"
 
 #include <windows.h>
 

@@ -3,7 +3,7 @@
 // main dialog by the controls that only it has.
 
 #include "resources/resource_ids.h"
-#include "tests/support/dialog_driver.hpp"
+#include "testkit/dialog_driver.hpp"
 
 #include <windows.h>
 

@@ -2,7 +2,7 @@
 // Test programs started as second processes: found beside the running test,
 // started with a command line, waited for.
 
-#include "tests/support/program_beside.hpp"
+#include "testkit/program_beside.hpp"
 
 #include <windows.h>
 
