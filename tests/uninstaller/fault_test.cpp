@@ -33,7 +33,7 @@ constexpr wk::language_mask faulty_program_languages = (1u << 0) | (1u << 1);
 // String 1109 as the faulty program carries it in the language it speaks to
 // this user: French to a French user, English to everybody else.
 std::wstring unknown_error_text() {
-    const wk_test::data_module program(faulty_program);
+    const wk::unique_module program = wk_test::load_as_data(faulty_program);
     const wk::language_index language = wk::default_language(faulty_program_languages);
     wk::language_state::instance().resource_module = program.get();
     const wk::string_entry entry = find_string_entry(language, IDS_UNKNOWN_ERROR);
