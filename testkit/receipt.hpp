@@ -3,6 +3,8 @@
 // uninstaller reads it, and what an uninstallation should leave of each. The
 // demonstration and the end-to-end tests check an uninstallation against it.
 
+#include "uninstaller/install_log.hpp"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -14,8 +16,8 @@ namespace sample {
 
 // One logged item as the installer listed it.
 struct receipt_item {
-    int kind = 0;
-    int category = 0;
+    log_item_kind kind = log_kind::folder;
+    log_item_category category = 0;
     bool read = true;  // false: after the log's broken line, so never read
     std::filesystem::path path;
 };
@@ -48,7 +50,8 @@ inline std::vector<receipt_item> read_receipt(const std::filesystem::path& file)
 // private parameters when the user keeps them, and whatever the log's broken
 // line hides.
 inline bool file_survives(const receipt_item& item, bool keep_private) {
-    return !item.read || item.category == 2 || (item.category == 3 && keep_private);
+    return !item.read || item.category == log_category::never_removed ||
+           (item.category == log_category::private_parameter && keep_private);
 }
 
 inline bool lies_below(const std::filesystem::path& path, const std::filesystem::path& folder) {
@@ -65,13 +68,13 @@ inline std::vector<std::filesystem::path> expected_survivors(const std::vector<r
                                                              bool keep_private) {
     std::vector<std::filesystem::path> files;
     for (const receipt_item& item : items) {
-        if (item.kind >= 1 && item.kind <= 4 && file_survives(item, keep_private)) {
+        if (item.kind >= log_kind::first_file && item.kind <= log_kind::last_file && file_survives(item, keep_private)) {
             files.push_back(item.path);
         }
     }
     std::vector<std::filesystem::path> survivors = files;
     for (const receipt_item& item : items) {
-        if (item.kind == 0 && (!item.read || std::any_of(files.begin(), files.end(), [&](const auto& file) {
+        if (item.kind == log_kind::folder && (!item.read || std::any_of(files.begin(), files.end(), [&](const auto& file) {
                                    return lies_below(file, item.path);
                                }))) {
             survivors.push_back(item.path);

@@ -9,17 +9,42 @@
 #include <string_view>
 #include <vector>
 
-// 0: a folder of the installation; 1 to 4: files; 5: the product's uninstall
-// key; 6: nothing to remove.
+// What an item is, and so what the uninstall run does with it.
 using log_item_kind = std::int32_t;
-// 2: never removed; 3: kept with the private parameters; -1 (255 in the
-// log) and every other value: removed. Only kinds 1 to 4 look at it.
+// Whether a file stays; only the kinds that name files look at it.
 using log_item_category = std::int32_t;
+
+namespace log_kind {
+// A folder of the installation, removed when it is empty.
+inline constexpr log_item_kind folder = 0;
+// Files, removed unless their category keeps them.
+inline constexpr log_item_kind first_file = 1;
+inline constexpr log_item_kind last_file = 4;
+// The product's uninstall entry, deleted with its subkeys; its text is not
+// kept.
+inline constexpr log_item_kind uninstall_key = 5;
+// Nothing to remove; its text is not kept. The last kind there is.
+inline constexpr log_item_kind nothing = 6;
+}  // namespace log_kind
+
+namespace log_category {
+// Never removed.
+inline constexpr log_item_category never_removed = 2;
+// Kept when the user keeps the private parameters.
+inline constexpr log_item_category private_parameter = 3;
+// No category (255 in the log): removed, as every other value is.
+inline constexpr log_item_category unset = -1;
+}  // namespace log_category
+
+// Whether items of the kind name a path: the folders and the files.
+constexpr bool names_path(log_item_kind kind) {
+    return kind >= log_kind::folder && kind <= log_kind::last_file;
+}
 
 // One item line of the log.
 struct log_item {
-    log_item_kind kind = 0;
-    // Empty for kinds 5 and 6. Ends as the log wrote it, less any ASCII
+    log_item_kind kind = log_kind::folder;
+    // Empty for the kinds that name no path. Ends as the log wrote it, less any ASCII
     // white space.
     std::wstring path;
     log_item_category category = 0;

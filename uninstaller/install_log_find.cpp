@@ -1,6 +1,7 @@
 #include "uninstaller/install_log.hpp"
 
 #include "uninstaller/product.hpp"
+#include "uninstaller/uninstall_key.hpp"
 #include "wk/fs/paths.hpp"
 #include "wk/fs/program_path.hpp"
 #include "wk/products/catalogue.hpp"
@@ -12,7 +13,6 @@
 namespace {
 
 constexpr wchar_t log_file_name[] = L"Uninstall.ulog";
-constexpr wchar_t uninstall_key[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 
 // The product's "UninstallString" exactly as stored: not unquoted, not
 // expanded. Empty when the key or the value is missing, and also when the
@@ -21,7 +21,7 @@ constexpr wchar_t uninstall_key[] = L"Software\\Microsoft\\Windows\\CurrentVersi
 std::filesystem::path uninstall_string() {
     try {
         const wk::reg_key key =
-            wk::reg_key::open_local_machine(uninstall_key + product_registry_name(current_product_code));
+            wk::reg_key::open_local_machine(product_uninstall_key(current_product_code));
         std::wstring value;
         if (key && key.read_string(L"UninstallString", value)) {
             return value;

@@ -20,9 +20,8 @@ constexpr std::wstring_view version_marker = L"Uninstall Log File v";
 constexpr std::wstring_view header_markers[] = {version_marker, L"", L"Install", L"Install Path : ",
                                                 L"Shortcut Path : "};
 constexpr unsigned supported_version = 1;
-constexpr log_item_kind last_kind = 6;
-constexpr log_item_kind registry_key_kind = 5;
-constexpr log_item_category unset_category = 255;
+// How the log writes log_category::unset.
+constexpr log_item_category logged_unset_category = 255;
 
 // Blank, tab, CR, LF, VT and FF: the only white space that an item's path
 // loses at its end.
@@ -103,7 +102,7 @@ private:
             return false;
         }
         const log_item_kind kind = code >> 8;
-        if (number < 0 || first_colon != L':' || second_colon != L':' || kind < 0 || kind > last_kind ||
+        if (number < 0 || first_colon != L':' || second_colon != L':' || kind < log_kind::folder || kind > log_kind::nothing ||
             (flag != L'0' && flag != L'1') || word != L"--") {
             return false;
         }
@@ -115,8 +114,8 @@ private:
         log_item item;
         item.kind = kind;
         const log_item_category category = code & 0xFF;
-        item.category = category == unset_category ? -1 : category;
-        if (kind < registry_key_kind) {
+        item.category = category == logged_unset_category ? log_category::unset : category;
+        if (names_path(kind)) {
             item.path = without_trailing_ascii_space(space_.trim_left(line.substr(text_start)));
         }
         items_.push_back(std::move(item));

@@ -1,6 +1,7 @@
 #include "uninstaller/install_log.hpp"
 
 #include "uninstaller/remove_path.hpp"
+#include "uninstaller/uninstall_key.hpp"
 #include "wk/fs/paths.hpp"
 #include "wk/fs/program_path.hpp"
 #include "wk/products/catalogue.hpp"
@@ -10,27 +11,19 @@
 
 namespace {
 
-constexpr log_item_kind installed_folder = 0;
-constexpr log_item_kind last_installed_file = 4;
-constexpr log_item_kind product_uninstall_key = 5;
-
-constexpr log_item_category never_removed = 2;
-constexpr log_item_category private_parameter = 3;
-
-constexpr wchar_t uninstall_key_path[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
-
-// Kinds 0 to 4 name paths: folders whatever their category, files unless
+// Folders and files name paths: folders whatever their category, files unless
 // their category keeps them. Only a path from a drive's root or a network
 // path says by itself what it names; anything else would be resolved against
 // whatever folder is current, and is left alone. So is a path that holds a
 // NUL (a damaged log): the system would take only what stands before it, the
 // name of another entry.
 bool path_to_remove(const log_item& item, bool keep_private) {
-    if (item.kind < installed_folder || item.kind > last_installed_file) {
+    if (!names_path(item.kind)) {
         return false;
     }
-    const bool kept = item.kind != installed_folder &&
-                      (item.category == never_removed || (item.category == private_parameter && keep_private));
+    const bool kept = item.kind != log_kind::folder &&
+                      (item.category == log_category::never_removed ||
+                       (item.category == log_category::private_parameter && keep_private));
     return !kept && wk::is_fully_qualified(item.path) && item.path.find(L'\0') == std::wstring::npos;
 }
 
@@ -39,7 +32,7 @@ bool path_to_remove(const log_item& item, bool keep_private) {
 // things as they are.
 void remove_product_uninstall_key() {
     try {
-        const wk::reg_key uninstall = wk::reg_key::open_local_machine(uninstall_key_path);
+        const wk::reg_key uninstall = wk::reg_key::open_local_machine(uninstall_entries_key);
         if (uninstall) {
             uninstall.delete_tree(product_registry_name(current_product_code));
         }
@@ -75,10 +68,10 @@ private:
 void install_log::remove_items(std::int32_t& pending_dir_levels, bool keep_private) {
     own_folder_chain chain(pending_dir_levels);
     for (auto item = items.crbegin(); item != items.crend(); ++item) {
-        if (item->kind == product_uninstall_key) {
+        if (item->kind == log_kind::uninstall_key) {
             remove_product_uninstall_key();
         } else if (path_to_remove(*item, keep_private) && !remove_path(item->path) &&
-                   item->kind == installed_folder) {
+                   item->kind == log_kind::folder) {
             chain.not_removed(item->path);
         }
     }

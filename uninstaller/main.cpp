@@ -14,8 +14,6 @@
 
 namespace {
 
-// What the main dialog ends with after a completed uninstallation.
-constexpr INT_PTR completed = 1;
 
 // The application icon, loaded by wWinMain for the dialogs' windows and
 // destroyed when it ends.

@@ -16,9 +16,6 @@
 
 namespace {
 
-// What the dialog ends with: the uninstallation is done, or it was not.
-constexpr INT_PTR completed = 1;
-constexpr INT_PTR not_completed = 2;
 
 // Whether the uninstall run is in progress inside the dialog. The run waits
 // for the product while it answers the messages that other threads and

@@ -1,11 +1,15 @@
 #pragma once
 // The main dialog: names the product, offers to keep the private parameters,
 // asks for confirmation and runs the uninstallation; its system menu opens
-// the About box. It ends with 1 after a completed uninstallation, with 2 when
-// cancelled. While its uninstall run is in progress, it ignores its commands
+// the About box. While its uninstall run is in progress, it ignores its commands
 // (buttons, system menu, close) that other threads or processes send.
 
 #include <windows.h>
+
+// What the dialog ends with: the uninstallation is done, or it is not
+// (cancelled, or broken by an error).
+inline constexpr INT_PTR completed = 1;
+inline constexpr INT_PTR not_completed = 2;
 
 // The DLGPROC given to the dialog box: passes the message on to
 // main_dialog_proc; should anything be thrown, shows the unknown-error box

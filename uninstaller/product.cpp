@@ -15,7 +15,7 @@ constexpr std::wstring_view product_version = L"6.08a";
 
 std::wstring product_name(bool short_form) {
     std::wstring name(product_word);
-    if (wk::language_state::instance().language != 0) {
+    if (wk::language_state::instance().language != wk::french) {
         name.replace(name.find(product_word), product_word.size(), product_word_outside_french);
     }
     if (!short_form) {

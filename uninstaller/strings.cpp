@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr wk::language_index french = 0;
-constexpr wk::language_index english = 1;
 
 // French, English, German, Spanish, Portuguese, Turkish, Romanian, Italian,
 // Czech and Hungarian: the languages whose tables translate every text.
@@ -27,16 +25,16 @@ bool has_translated_strings(unsigned language) {
 std::wstring load_string(int id) {
     wk::language_index language = wk::language_state::instance().language;
     if (!has_translated_strings(static_cast<unsigned>(language))) {
-        language = english;
+        language = wk::english;
     }
     const auto string_id = static_cast<std::uint32_t>(id);
     wk::string_entry entry = find_string_entry(language, string_id);
-    if (entry.text == nullptr && language != french) {
-        if (language != english) {
-            entry = find_string_entry(english, string_id);
+    if (entry.text == nullptr && language != wk::french) {
+        if (language != wk::english) {
+            entry = find_string_entry(wk::english, string_id);
         }
         if (entry.text == nullptr) {
-            entry = find_string_entry(french, string_id);
+            entry = find_string_entry(wk::french, string_id);
         }
     }
     return entry.text == nullptr ? std::wstring() : std::wstring(entry.text, static_cast<std::size_t>(entry.length));

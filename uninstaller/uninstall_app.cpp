@@ -1,14 +1,8 @@
 #include "uninstaller/uninstall_app.hpp"
 
+#include "uninstaller/uninstall_key.hpp"
 #include "wk/core/application_id.hpp"
 #include "wk/products/catalogue.hpp"
-
-namespace {
-
-// Planora 6: every product name and path of this program derives from it.
-constexpr product_code planora_6 = 518;
-
-}  // namespace
 
 uninstall_app& uninstall_app::instance() {
     static uninstall_app app;
@@ -18,6 +12,7 @@ uninstall_app& uninstall_app::instance() {
 uninstall_app::uninstall_app()
     : instance_mutex(wk::make_instance_mutex_name(wk::application_id()).c_str(), false, true),
       pending_dir_levels(-1) {
+    // Every product name and path of this program derives from it.
     current_product_code = planora_6;
 }
 

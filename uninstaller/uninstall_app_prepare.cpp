@@ -3,6 +3,7 @@
 #include "resources/resource_ids.h"
 #include "uninstaller/product.hpp"
 #include "uninstaller/strings.hpp"
+#include "uninstaller/uninstall_key.hpp"
 #include "wk/core/format.hpp"
 #include "wk/l10n/language.hpp"
 #include "wk/products/catalogue.hpp"
@@ -17,23 +18,18 @@
 
 namespace {
 
-constexpr wk::language_index english = 1;
 
 // The languages the user's own may be taken from: French, English, German,
 // Spanish, Portuguese, Dutch, Turkish, Bulgarian, Romanian, Chinese, Italian,
 // Greek, Polish, Hungarian and Serbian (Latin).
 constexpr wk::language_mask offered_languages = 0x18CFBF;
 
-// The product's uninstall entry, whose "WkLanguage" chooses the language.
-std::wstring product_uninstall_key() {
-    return L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + product_registry_name(current_product_code);
-}
-
 // The installer's choice of language, when it recorded a language index;
 // anything else leaves the language as it is.
 void apply_language_override() {
     try {
-        const wk::reg_key key = wk::reg_key::open_local_machine(product_uninstall_key());
+        // The product's uninstall entry, whose "WkLanguage" chooses the language.
+        const wk::reg_key key = wk::reg_key::open_local_machine(product_uninstall_key(current_product_code));
         DWORD language = 0;
         if (key && key.try_read_dword(L"WkLanguage", language) && language < wk::language_count) {
             wk::set_language(static_cast<wk::language_index>(language));
@@ -47,7 +43,7 @@ void choose_language() {
     wk::set_language(wk::default_language(offered_languages));
     apply_language_override();
     if (!has_translated_strings(static_cast<unsigned>(wk::language_state::instance().language))) {
-        wk::set_language(english);
+        wk::set_language(wk::english);
     }
 }
 

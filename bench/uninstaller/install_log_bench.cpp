@@ -20,7 +20,7 @@ namespace {
 
 constexpr int item_count = 20000;
 constexpr int rounds = 11;  // alternating, the best of each counts
-constexpr wk::language_index english = 1;
+using wk::english;
 
 // A path of 60 to 120 characters: folders and a file name of words, some
 // of them accented.

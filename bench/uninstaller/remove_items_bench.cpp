@@ -55,7 +55,7 @@ std::vector<log_item> installation_items(const std::filesystem::path& root) {
 bool install(const std::vector<log_item>& items) {
     static const std::vector<char> content(file_size, 'x');
     for (const log_item& item : items) {
-        if (item.kind == 0) {
+        if (item.kind == log_kind::folder) {
             if (!CreateDirectoryW(item.path.c_str(), nullptr)) {
                 return false;
             }
@@ -101,7 +101,7 @@ int wmain(int argc, wchar_t** argv) {
         {"DeleteFileW/RemoveDirectoryW loop",
          [](std::vector<log_item>& items) {
              for (auto item = items.crbegin(); item != items.crend(); ++item) {
-                 if (item->kind == 0) {
+                 if (item->kind == log_kind::folder) {
                      RemoveDirectoryW(item->path.c_str());
                  } else {
                      DeleteFileW(item->path.c_str());

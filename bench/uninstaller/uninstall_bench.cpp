@@ -78,9 +78,9 @@ double time_uninstaller(const std::filesystem::path& uninstaller) {
 double time_plain_loop(const std::vector<sample::receipt_item>& items) {
     return seconds_of([&] {
         for (auto item = items.rbegin(); item != items.rend(); ++item) {
-            if (item->kind == 0) {
+            if (item->kind == log_kind::folder) {
                 RemoveDirectoryW(item->path.c_str());
-            } else if (item->kind <= 4) {
+            } else if (names_path(item->kind)) {
                 DeleteFileW(item->path.c_str());
             }
         }

@@ -13,6 +13,7 @@
 //     removed itself; 0 when everything went as it should. With "auto" (the
 //     user clicked), the private parameters count as kept when one is left.
 
+#include "uninstaller/uninstall_key.hpp"
 #include "resources/resource_ids.h"
 #include "sample/demo/screenshot.hpp"
 #include "testkit/dialog_driver.hpp"
@@ -93,10 +94,10 @@ const wchar_t* reason_kept(const sample::receipt_item& item, bool keep_private) 
     if (!item.read) {
         return L"listed after the log's broken line, never read";
     }
-    if (item.kind == 0) {
+    if (item.kind == log_kind::folder) {
         return L"folder still holds kept files";
     }
-    if (item.category == 2) {
+    if (item.category == log_category::never_removed) {
         return L"shared file, never removed (category 2)";
     }
     return keep_private ? L"private parameter, kept as asked (category 3)" : L"";
@@ -105,7 +106,8 @@ const wchar_t* reason_kept(const sample::receipt_item& item, bool keep_private) 
 // Whether the user kept the private parameters, as what is left tells.
 bool private_parameters_left(const std::vector<sample::receipt_item>& items) {
     return std::any_of(items.begin(), items.end(), [](const sample::receipt_item& item) {
-        return item.kind >= 1 && item.kind <= 4 && item.category == 3 && std::filesystem::exists(item.path);
+        return item.kind >= log_kind::first_file && item.kind <= log_kind::last_file &&
+               item.category == log_category::private_parameter && std::filesystem::exists(item.path);
     });
 }
 
@@ -119,7 +121,7 @@ int report(const std::filesystem::path& receipt, const std::wstring& keep_privat
     };
     const auto settled = [&] {
         return std::all_of(items.begin(), items.end(), [&](const sample::receipt_item& item) {
-            return item.kind > 4 || std::filesystem::exists(item.path) == survives(item.path);
+            return !names_path(item.kind) || std::filesystem::exists(item.path) == survives(item.path);
         });
     };
     // The deletion helper works on after the uninstaller's exit.
@@ -128,14 +130,14 @@ int report(const std::filesystem::path& receipt, const std::wstring& keep_privat
     bool as_expected = true;
     print(L"\nWhat became of the logged items:\n");
     for (const sample::receipt_item& item : items) {
-        if (item.kind == 5) {
+        if (item.kind == log_kind::uninstall_key) {
             const bool gone =
-                !wk::reg_key::open_local_machine(L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Planora 6");
+                !wk::reg_key::open_local_machine(product_uninstall_key(planora_6));
             as_expected = as_expected && gone == item.read;
             print(fmt::format(L"  {:<8} {} (registry key)\n", gone ? L"removed" : L"kept", item.path.wstring()));
             continue;
         }
-        if (item.kind == 6) {
+        if (item.kind == log_kind::nothing) {
             print(fmt::format(L"  {:<8} {} (nothing to remove)\n", L"-", item.path.wstring()));
             continue;
         }

@@ -1,5 +1,8 @@
 #include "sample/installer/layout.hpp"
 
+#include "uninstaller/install_log.hpp"
+#include "uninstaller/uninstall_key.hpp"
+
 #include <fmt/xchar.h>
 
 namespace sample {
@@ -51,7 +54,7 @@ installation plan_installation(const std::filesystem::path& program_files, const
     plan.add(1, 0, program / uninstaller_name, item_content::uninstaller);
     plan.add(1, 0, program / product_name, item_content::product);
     plan.add(4, 0, program / L"wkcore.dll", item_content::text_file);
-    plan.add(1, -1, program / L"Readme.txt", item_content::text_file);
+    plan.add(1, log_category::unset, program / L"Readme.txt", item_content::text_file);
     plan.folder(program / L"Templates");
     plan.add(2, 0, program / L"Templates" / L"Letter.tpl", item_content::text_file);
     plan.add(2, 0, program / L"Templates" / L"Report.tpl", item_content::text_file);
@@ -61,14 +64,14 @@ installation plan_installation(const std::filesystem::path& program_files, const
     // Shared with the maker's other products: never removed.
     plan.folder(data);
     plan.folder(data / L"Shared");
-    plan.add(1, 2, data / L"Shared" / L"Fonts.dat", item_content::text_file);
+    plan.add(1, log_category::never_removed, data / L"Shared" / L"Fonts.dat", item_content::text_file);
     // The user's private parameters: kept when the user asks.
     plan.folder(data / L"Planora 6");
-    plan.add(1, 3, data / L"Planora 6" / L"Settings.ini", item_content::text_file);
+    plan.add(1, log_category::private_parameter, data / L"Planora 6" / L"Settings.ini", item_content::text_file);
     plan.folder(data / L"Planora 6" / L"Profiles");
-    plan.add(2, 3, data / L"Planora 6" / L"Profiles" / L"Default.prf", item_content::text_file);
-    plan.add(5, 0, uninstall_key, item_content::registry);
-    plan.add(6, 0, L"Start menu entry Planix 6.08a", item_content::registry);
+    plan.add(2, log_category::private_parameter, data / L"Planora 6" / L"Profiles" / L"Default.prf", item_content::text_file);
+    plan.add(log_kind::uninstall_key, 0, product_uninstall_key(planora_6), item_content::registry);
+    plan.add(log_kind::nothing, 0, L"Start menu entry Planix 6.08a", item_content::registry);
     return result;
 }
 

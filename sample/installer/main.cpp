@@ -5,6 +5,7 @@
 // ProgramData, the product's uninstall entry, the path of its executable
 // under the maker's key, and the install log that lists it all.
 
+#include "uninstaller/uninstall_key.hpp"
 #include "sample/installer/layout.hpp"
 #include "sample/installer/log_writer.hpp"
 #include "sample/installer/options.hpp"
@@ -72,7 +73,7 @@ void check(bool written, const char* what) {
 }
 
 void register_product(const sample::installation& installed, const sample::options& options) {
-    const wk_test::writable_key uninstall(HKEY_LOCAL_MACHINE, sample::uninstall_key);
+    const wk_test::writable_key uninstall(HKEY_LOCAL_MACHINE, product_uninstall_key(planora_6));
     check(uninstall.set_string(L"UninstallString", REG_SZ,
                                (installed.program_folder / sample::uninstaller_name).wstring()),
           "UninstallString");

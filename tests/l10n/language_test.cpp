@@ -145,7 +145,7 @@ std::string runtime_locale(int category) { return std::setlocale(category, nullp
 
 class LanguageStateTest : public ::testing::Test {
 protected:
-    void TearDown() override { wk::set_language(0); }
+    void TearDown() override { wk::set_language(wk::french); }
     static wk::language_state& state() { return wk::language_state::instance(); }
 };
 
@@ -186,7 +186,7 @@ TEST_F(LanguageStateTest, SameLanguageLeavesBothLocalesUntouched) {
     EXPECT_EQ(marker, &std::use_facet<std::collate<char>>(std::locale()));
     EXPECT_EQ(runtime, runtime_locale(LC_ALL));
 
-    wk::set_language(1);
+    wk::set_language(wk::english);
     EXPECT_NE(marker, &std::use_facet<std::collate<char>>(std::locale()));
     EXPECT_EQ("C", runtime_locale(LC_NUMERIC));
 }

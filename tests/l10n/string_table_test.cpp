@@ -13,7 +13,9 @@
 
 namespace {
 
-constexpr wk::language_index french = 0, english = 1, german = 2, portuguese = 4, hungarian = 19;
+using wk::english;
+using wk::french;
+constexpr wk::language_index german = 2, portuguese = 4, hungarian = 19;
 
 std::optional<std::wstring> text_of(const wk::string_entry& entry) {
     if (!entry.text) {

@@ -121,7 +121,7 @@ TEST(DialogTemplatePatch, TemplateComesFromTheLanguageStatesResourceModule) {
         EXPECT_EQ(nullptr, patch.header);
         EXPECT_EQ(own, template_bytes(extended_id, 26));
     }
-    wk::set_language(0);
+    wk::set_language(wk::french);
     FreeLibrary(other);
 }
 

@@ -339,7 +339,7 @@ TEST_F(MessageBoxTest, OwnerlessBoxReadsInTheDirectionOfTheDefaultLanguage) {
     wk::language_state::instance().mask = (1u << hebrew) | 3u;
     const shown_box offered = show(L"hebrew offered", L"Direction", MB_OK, IDOK);
     EXPECT_EQ(user_reads_hebrew, (offered.style & MB_RTLREADING) != 0);
-    wk::set_language(0);
+    wk::set_language(wk::french);
 }
 
 }  // namespace

@@ -110,7 +110,7 @@ TEST_F(FaultTest, ExceptionInTheMainDialogShowsTheUnknownErrorAndHandsNothingOve
     EXPECT_FALSE(deletion_helper_runs());
     EXPECT_TRUE(std::filesystem::exists(program_));
     for (const wk_test::receipt_item& item : installation_.items()) {
-        if (item.kind <= 4) {
+        if (names_path(item.kind)) {
             EXPECT_TRUE(std::filesystem::exists(item.path)) << item.path;
         }
     }

@@ -5,6 +5,7 @@
 #include "tests/support/scratch_folder.hpp"
 #include "tests/support/scratch_key.hpp"
 #include "testkit/second_process.hpp"
+#include "uninstaller/uninstall_key.hpp"
 #include "wk/registry/reg_key.hpp"
 
 #include <windows.h>
@@ -36,7 +37,6 @@ struct locator_case {
     place found;        // where the log must be found
 };
 
-constexpr wchar_t uninstall_key[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Planora 6";
 constexpr wchar_t listed_variable[] = L"WK_LOCATOR_LISTED";
 
 std::wstring replaced(std::wstring text, std::wstring_view placeholder, const std::wstring& value) {
@@ -95,7 +95,7 @@ protected:
             const wk_test::writable_key maker(root.get(), L"Software\\Wendrak");
             EXPECT_TRUE(maker.set_string(L"Planora 6 Path", REG_SZ, (folder(product) / L"Planora.exe").native()));
         }
-        const wk_test::writable_key entry(root.get(), uninstall_key);
+        const wk_test::writable_key entry(root.get(), product_uninstall_key(planora_6));
         if (c.uninstall_string != nullptr) {
             const std::wstring value = replaced(replaced(c.uninstall_string, L"<listed>", folder(listed).native()),
                                                 L"<drive>", folder(current).root_name().native());

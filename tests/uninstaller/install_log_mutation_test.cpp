@@ -38,7 +38,7 @@ constexpr unsigned long default_count = 3000;
 std::uint32_t seed = default_seed;
 unsigned long count = default_count;
 
-constexpr wk::language_index english = 1;
+using wk::english;
 
 // The valid log: its header, items of every kind with accented paths,
 // comments and blank lines between them, and mixed line ends.
@@ -248,8 +248,8 @@ private:
 
 // What every item must be, whatever the file held.
 bool well_formed(const log_item& item) {
-    return item.kind >= 0 && item.kind <= 6 && item.category >= -1 && item.category <= 254 &&
-           (item.kind < 5 || item.path.empty());
+    return item.kind >= log_kind::folder && item.kind <= log_kind::nothing && item.category >= log_category::unset &&
+           item.category <= 254 && (names_path(item.kind) || item.path.empty());
 }
 
 TEST(InstallLogMutation, DamagedLogsGiveWellFormedItemsUpToTheDamage) {

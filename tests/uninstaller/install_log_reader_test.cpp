@@ -4,6 +4,7 @@
 #include "testkit/second_process.hpp"
 #include "testkit/log_encoding.hpp"
 #include "tests/uninstaller/log_items.hpp"
+#include "uninstaller/uninstall_key.hpp"
 #include "wk/l10n/language.hpp"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ namespace {
 using install_log_test::crlf_lines;
 using install_log_test::read_items;
 
-constexpr wk::language_index english = 1;
+using wk::english;
 
 // Logs are read after the language choice, in the locale it set.
 class InstallLogReader : public ::testing::Test {
@@ -57,7 +58,7 @@ const std::vector<log_case>& log_cases() {
                       L"3:0203:1 -- C:\\Program Files\\Planora 6\\R\u00E9glages.ini",
                       L"4:0302:0 -- C:\\Program Files\\Planora 6\\help.chm",
                       L"5:04ff:0 -- C:\\Users\\Zo\u00E9\\Start Menu\\Planora 6\\Planora.lnk",
-                      L"6:0500:0 -- HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Planora 6",
+                      L"6:0500:0 -- HKLM\\" + product_uninstall_key(planora_6),
                       L"7:0600:0 -- nothing to remove"}),
          {L"0 0 C:\\Program Files\\Planora 6", L"1 0 C:\\Program Files\\Planora 6\\Planora.exe",
           L"2 3 C:\\Program Files\\Planora 6\\R\u00E9glages.ini", L"3 2 C:\\Program Files\\Planora 6\\help.chm",

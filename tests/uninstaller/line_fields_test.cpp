@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr wk::language_index english = 1;
+using wk::english;
 
 // The fields of an item line, "number : code : flag word", as read in turn:
 // how many reads succeeded, their values, and where the text would start

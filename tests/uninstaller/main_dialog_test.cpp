@@ -21,8 +21,6 @@
 
 namespace {
 
-// What the dialog ends with after a completed uninstallation.
-constexpr INT_PTR completed = 1;
 
 // The main dialog, run modally on its own thread until the test ends it.
 class running_main_dialog {

@@ -10,6 +10,7 @@
 #include "tests/support/restricted_token.hpp"
 #include "tests/support/scratch_key.hpp"
 #include "tests/uninstaller/sample_installation.hpp"
+#include "uninstaller/uninstall_key.hpp"
 #include "wk/core/errors.hpp"
 
 #include <windows.h>
@@ -147,7 +148,7 @@ protected:
     // Every logged file and folder is still there.
     void expect_installation_intact() const {
         for (const wk_test::receipt_item& item : installation_.items()) {
-            if (item.kind <= 4) {
+            if (names_path(item.kind)) {
                 EXPECT_TRUE(std::filesystem::exists(item.path)) << item.path;
             }
         }
@@ -343,8 +344,7 @@ TEST_F(ProgramTest, InstallerLanguageOverridesTheUserLanguage) {
         {"Arabic has no translations", REG_DWORD, {21, 0, 0, 0}, english},
     };
     for (const auto& c : cases) {
-        const wk_test::writable_key entry(HKEY_LOCAL_MACHINE,
-                                          L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Planora 6");
+        const wk_test::writable_key entry(HKEY_LOCAL_MACHINE, product_uninstall_key(planora_6));
         ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(entry.get(), L"WkLanguage", 0, c.type, c.value.data(),
                                                 static_cast<DWORD>(c.value.size())));
         const auto program = start_uninstaller();

@@ -107,7 +107,7 @@ TEST_F(RemoveItems, KindsAndCategoriesChooseWhatGoes) {
         for (const item_case& c : cases) {
             const fs::path path =
                 at(L"kind " + std::to_wstring(c.kind) + L" category " + std::to_wstring(c.category));
-            ASSERT_TRUE(c.kind == 0 ? CreateDirectoryW(path.c_str(), nullptr) : make_file(path));
+            ASSERT_TRUE(c.kind == log_kind::folder ? CreateDirectoryW(path.c_str(), nullptr) : make_file(path));
             add(c.kind, path, c.category);
             paths.push_back(path);
         }
@@ -161,7 +161,7 @@ TEST_F(RemoveItems, ProductKeyGoesWithItsSubkeysAndTheWalkGoesOn) {
         SCOPED_TRACE(c.what);
         registry_.add_uninstall_entries();
         if (!c.entry_there) {
-            ASSERT_EQ(ERROR_SUCCESS, RegDeleteTreeW(HKEY_LOCAL_MACHINE, wk_test::product_uninstall_key.c_str()));
+            ASSERT_EQ(ERROR_SUCCESS, RegDeleteTreeW(HKEY_LOCAL_MACHINE, wk_test::product_entry.c_str()));
         }
         current_product_code = c.code;
         const fs::path file = at(L"walked last.dll");
@@ -199,7 +199,7 @@ TEST_F(RemoveItems, SkipsPathsThatDoNotSayWhatTheyName) {
         {0, L"sub\\empty", L"sub\\empty"},
     };
     for (const relative_case& c : cases) {
-        ASSERT_TRUE(c.kind == 0 ? CreateDirectoryW(at(c.file).c_str(), nullptr) : make_file(at(c.file)));
+        ASSERT_TRUE(c.kind == log_kind::folder ? CreateDirectoryW(at(c.file).c_str(), nullptr) : make_file(at(c.file)));
         add(c.kind, c.item);
     }
     // Fully qualified spellings of the same kind of entries do go.

@@ -8,6 +8,7 @@
 #include "testkit/receipt.hpp"
 #include "testkit/sample_key.hpp"
 #include "testkit/second_process.hpp"
+#include "uninstaller/uninstall_key.hpp"
 
 #include <windows.h>
 
@@ -50,7 +51,7 @@ private:
     std::filesystem::path receipt_path() const { return root_ / L"receipt.txt"; }
 
     void remove_everything() {
-        RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Planora 6");
+        RegDeleteTreeW(HKEY_LOCAL_MACHINE, product_uninstall_key(planora_6).c_str());
         RegDeleteTreeW(HKEY_LOCAL_MACHINE, sample::sample_key);
         RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, L"Software\\Wendrak", L"Planora 6 Path");
         std::error_code ignored;

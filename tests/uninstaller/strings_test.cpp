@@ -28,8 +28,8 @@ constexpr int english_only = 2001;
 constexpr int in_four_languages = 2002;
 constexpr int in_no_block = 3000;
 
-constexpr wk::language_index french = 0;
-constexpr wk::language_index english = 1;
+using wk::french;
+using wk::english;
 constexpr wk::language_index german = 2;
 constexpr wk::language_index dutch = 5;
 constexpr wk::language_index czech = 12;

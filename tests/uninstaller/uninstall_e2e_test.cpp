@@ -8,6 +8,7 @@
 #include "testkit/second_process.hpp"
 #include "testkit/uninstaller_windows.hpp"
 #include "tests/uninstaller/sample_installation.hpp"
+#include "uninstaller/uninstall_key.hpp"
 #include "wk/registry/reg_key.hpp"
 
 #include <windows.h>
@@ -22,9 +23,7 @@
 
 namespace {
 
-constexpr wchar_t uninstall_key[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Planora 6";
-
-bool key_exists(const wchar_t* subkey) {
+bool key_exists(const std::wstring& subkey) {
     return static_cast<bool>(wk::reg_key::open_local_machine(subkey));
 }
 
@@ -127,7 +126,7 @@ TEST_P(UninstallTest, RemovesWhatTheLogListsAndThenItself) {
         return std::find(survivors.begin(), survivors.end(), path) != survivors.end();
     };
     const auto as_expected = [&](const wk_test::receipt_item& item) {
-        return item.kind > 4 || survives(item.path) == std::filesystem::exists(item.path);
+        return !names_path(item.kind) || survives(item.path) == std::filesystem::exists(item.path);
     };
     EXPECT_TRUE(wk_test::wait_until(
         [&] { return std::all_of(installation.items().begin(), installation.items().end(), as_expected); }, 30000));
@@ -137,9 +136,9 @@ TEST_P(UninstallTest, RemovesWhatTheLogListsAndThenItself) {
     // The kind-5 item took the uninstall entry with it, unless the broken log
     // hid it.
     const auto entry = std::find_if(installation.items().begin(), installation.items().end(),
-                                    [](const wk_test::receipt_item& item) { return item.kind == 5; });
+                                    [](const wk_test::receipt_item& item) { return item.kind == log_kind::uninstall_key; });
     const bool entry_listed = entry != installation.items().end() && entry->read;
-    EXPECT_EQ(!entry_listed, key_exists(uninstall_key));
+    EXPECT_EQ(!entry_listed, key_exists(product_uninstall_key(planora_6)));
     EXPECT_TRUE(wk_test::wait_until([&] { return new_helper_files_gone(helpers_before); }, 30000));
 }
 

@@ -12,6 +12,7 @@
 #include "tests/support/scoped_environment.hpp"
 #include "tests/support/scratch_key.hpp"
 #include "tests/uninstaller/stand_in_protocol.hpp"
+#include "uninstaller/uninstall_key.hpp"
 
 #include <windows.h>
 
@@ -91,8 +92,8 @@ public:
     uninstall_app app;
 };
 
-inline const std::wstring product_uninstall_key = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Planora 6";
-inline const std::wstring other_uninstall_key = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tessaro 8";
+inline const std::wstring product_entry = product_uninstall_key(planora_6);
+inline const std::wstring other_entry = std::wstring(uninstall_entries_key) + L"\\Tessaro 8";
 
 // While it lives, this process's HKEY_LOCAL_MACHINE is a scratch key that
 // holds the product's uninstall entry (with a value and a subkey), another
@@ -109,13 +110,13 @@ public:
 
     // The product's and the other product's entries, (again) as installed.
     void add_uninstall_entries() const {
-        writable_key(root_.get(), product_uninstall_key).set_string(L"UninstallString", REG_SZ, L"C:\\Uninstall.exe");
-        writable_key(root_.get(), product_uninstall_key + L"\\Details").set_dword(L"Size", 1);
-        writable_key(root_.get(), other_uninstall_key).set_string(L"UninstallString", REG_SZ, L"C:\\Other.exe");
+        writable_key(root_.get(), product_entry).set_string(L"UninstallString", REG_SZ, L"C:\\Uninstall.exe");
+        writable_key(root_.get(), product_entry + L"\\Details").set_dword(L"Size", 1);
+        writable_key(root_.get(), other_entry).set_string(L"UninstallString", REG_SZ, L"C:\\Other.exe");
     }
 
-    bool has_product_entry() const { return key_exists(root_.get(), product_uninstall_key); }
-    bool has_other_entry() const { return key_exists(root_.get(), other_uninstall_key); }
+    bool has_product_entry() const { return key_exists(root_.get(), product_entry); }
+    bool has_other_entry() const { return key_exists(root_.get(), other_entry); }
 
 private:
     scratch_key root_{L"uninstall_run"};

@@ -84,7 +84,7 @@ TEST(DisplayName, FollowsTheProductFamilyAndTheUiLanguage) {
         wk_test::use_product_and_language(c.code, c.language);
         const wk::version_info info;
         EXPECT_EQ(c.localized, info.localized_product_name()) << c.code << " " << c.language;
-        const std::wstring version = c.language == 0 ? L"6.08a b\u00eata" : L"6.08a beta";
+        const std::wstring version = c.language == wk::french ? L"6.08a b\u00eata" : L"6.08a beta";
         EXPECT_EQ(std::wstring(c.localized) + L" " + version + L" \u2013 Private \u2013 Debug", info.display_name())
             << c.code << " " << c.language;
     }

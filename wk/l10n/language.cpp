@@ -33,8 +33,6 @@ constexpr std::array<LANGID, language_count> language_ids = {
     0x0401,  // 21 Arabic (Saudi Arabia)
 };
 
-constexpr language_index english = 1;
-constexpr language_index french = 0;
 constexpr language_index chinese_simplified = 10;
 
 bool in_mask(language_mask mask, language_index index) { return (mask >> index) & 1u; }

@@ -17,6 +17,10 @@ using language_index = std::int32_t;
 using language_mask = std::uint32_t;
 
 inline constexpr language_index language_count = 22;
+// The two languages that every fallback ends in: French, the maker's own and
+// the first of the table, and English (US).
+inline constexpr language_index french = 0;
+inline constexpr language_index english = 1;
 
 // Created on first use and never destroyed; it holds nothing to release.
 // Only this library writes it; readers take the fields directly.

@@ -10,7 +10,6 @@ namespace wk {
 namespace {
 
 constexpr WORD utf16_code_page = 1200;
-constexpr language_index french = 0;
 constexpr language_index german = 2;
 
 // Found once per process; empty when the program has no version resource.
