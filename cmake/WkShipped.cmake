@@ -29,7 +29,7 @@ function(wk_check_shipped_programs)
         CMAKE_GENERATOR ${CMAKE_GENERATOR}
         CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/cmake/mingw-i686.cmake
                    -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE} -DWK_WINE_TESTS=OFF
-                   -DWK_DEPS_DIR=${WK_DEPS_DIR}
+                   -DWK_DEPS_DIR=${WK_DEPS_DIR} -DWK_WARNINGS_AS_ERRORS=${WK_WARNINGS_AS_ERRORS}
         INSTALL_COMMAND ""
         BUILD_ALWAYS ON
         USES_TERMINAL_BUILD ON)
