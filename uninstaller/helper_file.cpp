@@ -36,8 +36,8 @@ void mark_for_deletion(HANDLE file) {
 wk::unique_handle create_new_file(std::filesystem::path& path) {
     for (int attempt = 0; attempt < create_attempts; ++attempt) {
         path = wk::make_unique_temp_path(helper_file_pattern);
-        wk::unique_handle file(CreateFileW(path.c_str(), GENERIC_WRITE | DELETE | FILE_READ_ATTRIBUTES,
-                                           FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        wk::unique_handle file(CreateFileW(path.c_str(), GENERIC_WRITE | DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ,
+                                           nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (file) {
             return file;
         }
@@ -106,7 +106,7 @@ helper_file::~helper_file() {
 }
 
 bool helper_file::lock_and_verify(std::span<const std::byte> bytes) {
-    lock_.reset(CreateFileW(path_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr));
+    lock_.reset(CreateFileW(path_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                            nullptr));
     return lock_ && identity_of(lock_.get()) == identity_ && holds_exactly(lock_.get(), bytes);
 }

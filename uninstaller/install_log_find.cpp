@@ -20,8 +20,7 @@ constexpr wchar_t log_file_name[] = L"Uninstall.ulog";
 // not looked at, and the uninstaller goes on with the others.
 std::filesystem::path uninstall_string() {
     try {
-        const wk::reg_key key =
-            wk::reg_key::open_local_machine(product_uninstall_key(current_product_code));
+        const wk::reg_key key = wk::reg_key::open_local_machine(product_uninstall_key(current_product_code));
         std::wstring value;
         if (key && key.read_string(L"UninstallString", value)) {
             return value;

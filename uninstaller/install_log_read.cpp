@@ -102,8 +102,8 @@ private:
             return false;
         }
         const log_item_kind kind = code >> 8;
-        if (number < 0 || first_colon != L':' || second_colon != L':' || kind < log_kind::folder || kind > log_kind::nothing ||
-            (flag != L'0' && flag != L'1') || word != L"--") {
+        if (number < 0 || first_colon != L':' || second_colon != L':' || kind < log_kind::folder ||
+            kind > log_kind::nothing || (flag != L'0' && flag != L'1') || word != L"--") {
             return false;
         }
         // No position is left when "--" ended the line: there is no text.

@@ -21,9 +21,9 @@ bool path_to_remove(const log_item& item, bool keep_private) {
     if (!names_path(item.kind)) {
         return false;
     }
-    const bool kept = item.kind != log_kind::folder &&
-                      (item.category == log_category::never_removed ||
-                       (item.category == log_category::private_parameter && keep_private));
+    const bool kept =
+        item.kind != log_kind::folder && (item.category == log_category::never_removed ||
+                                          (item.category == log_category::private_parameter && keep_private));
     return !kept && wk::is_fully_qualified(item.path) && item.path.find(L'\0') == std::wstring::npos;
 }
 
@@ -70,8 +70,7 @@ void install_log::remove_items(std::int32_t& pending_dir_levels, bool keep_priva
     for (auto item = items.crbegin(); item != items.crend(); ++item) {
         if (item->kind == log_kind::uninstall_key) {
             remove_product_uninstall_key();
-        } else if (path_to_remove(*item, keep_private) && !remove_path(item->path) &&
-                   item->kind == log_kind::folder) {
+        } else if (path_to_remove(*item, keep_private) && !remove_path(item->path) && item->kind == log_kind::folder) {
             chain.not_removed(item->path);
         }
     }

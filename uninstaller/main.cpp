@@ -14,7 +14,6 @@
 
 namespace {
 
-
 // The application icon, loaded by wWinMain for the dialogs' windows and
 // destroyed when it ends.
 wk::unique_icon load_app_icon() {

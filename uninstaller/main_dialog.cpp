@@ -16,7 +16,6 @@
 
 namespace {
 
-
 // Whether the uninstall run is in progress inside the dialog. The run waits
 // for the product while it answers the messages that other threads and
 // processes send, and a command may be among them: while this is set the

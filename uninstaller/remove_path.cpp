@@ -26,10 +26,9 @@ bool set_attributes(HANDLE entry, DWORD attributes) {
 // put back when the entry still cannot go (a file in use, a folder that is
 // not empty). The entry is gone once this handle closes.
 bool remove_read_only(const wchar_t* path, DWORD attributes) {
-    const wk::unique_handle entry(CreateFileW(path, DELETE | FILE_WRITE_ATTRIBUTES,
-                                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
-                                              nullptr));
+    const wk::unique_handle entry(
+        CreateFileW(path, DELETE | FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (!entry || !set_attributes(entry.get(), attributes & ~FILE_ATTRIBUTE_READONLY)) {
         return false;
     }

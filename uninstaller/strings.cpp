@@ -10,11 +10,10 @@
 
 namespace {
 
-
 // French, English, German, Spanish, Portuguese, Turkish, Romanian, Italian,
 // Czech and Hungarian: the languages whose tables translate every text.
-constexpr std::uint32_t translated_languages = (1u << 0) | (1u << 1) | (1u << 2) | (1u << 3) | (1u << 4) |
-                                               (1u << 7) | (1u << 9) | (1u << 11) | (1u << 12) | (1u << 19);
+constexpr std::uint32_t translated_languages = (1u << 0) | (1u << 1) | (1u << 2) | (1u << 3) | (1u << 4) | (1u << 7) |
+                                               (1u << 9) | (1u << 11) | (1u << 12) | (1u << 19);
 
 }  // namespace
 

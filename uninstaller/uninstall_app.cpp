@@ -10,8 +10,7 @@ uninstall_app& uninstall_app::instance() {
 }
 
 uninstall_app::uninstall_app()
-    : instance_mutex(wk::make_instance_mutex_name(wk::application_id()).c_str(), false, true),
-      pending_dir_levels(-1) {
+    : instance_mutex(wk::make_instance_mutex_name(wk::application_id()).c_str(), false, true), pending_dir_levels(-1) {
     // Every product name and path of this program derives from it.
     current_product_code = planora_6;
 }

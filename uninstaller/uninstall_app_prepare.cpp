@@ -18,7 +18,6 @@
 
 namespace {
 
-
 // The languages the user's own may be taken from: French, English, German,
 // Spanish, Portuguese, Dutch, Turkish, Bulgarian, Romanian, Chinese, Italian,
 // Greek, Polish, Hungarian and Serbian (Latin).

@@ -56,8 +56,8 @@ void uninstall_app::unregister_product(const std::filesystem::path& exe, bool ke
     // The product is a program of the same application: the single-instance
     // mutex is free while it runs.
     instance_mutex.unlock();
-    if (!CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE, HIGH_PRIORITY_CLASS, nullptr,
-                        nullptr, &startup, &started)) {
+    if (!CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE, HIGH_PRIORITY_CLASS, nullptr, nullptr,
+                        &startup, &started)) {
         instance_mutex.try_lock();
         return;
     }

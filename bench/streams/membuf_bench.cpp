@@ -17,8 +17,9 @@ struct storage_probe : wk::membuf {
 template <class Buffer>
 double ns_per_byte(Buffer& buffer, std::size_t bytes) {
     const double seconds = wk_bench::seconds_of([&] {
-        for (std::size_t i = 0; i < bytes; ++i)
+        for (std::size_t i = 0; i < bytes; ++i) {
             buffer.sputc(static_cast<char>(i));
+        }
     });
     return seconds * 1e9 / static_cast<double>(bytes);
 }

@@ -25,10 +25,14 @@ constexpr int rounds = 7;  // alternating, the best of each counts
 
 // Log-like lines: ASCII words, now and then an accented word or a CJK one.
 std::string generate_text() {
-    static const char* const ascii_words[] = {"install", "file",  "C:\\Program Files\\Planora", "registry", "value",
-                                              "shortcut", "path", "00112233", "folder", "created", "the", "of"};
+    static const char* const ascii_words[] = {"install",  "file",     "C:\\Program Files\\Planora",
+                                              "registry", "value",    "shortcut",
+                                              "path",     "00112233", "folder",
+                                              "created",  "the",      "of"};
+    // clang-format off
     static const char* const accented_words[] = {"caf\xC3\xA9", "\xC3\xBC" "ber", "r\xC3\xA9sum\xC3\xA9",
                                                  "\xC3\xA0 la", "\xC3\xB1o\xC3\xB1o"};
+    // clang-format on
     static const char* const cjk_words[] = {"\xE4\xB8\xAD\xE6\x96\x87", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E",
                                             "\xE6\x96\x87\xE4\xBB\xB6"};
     std::mt19937 random(20261216);
@@ -38,12 +42,13 @@ std::string generate_text() {
         const int words = 6 + static_cast<int>(random() % 10);
         for (int i = 0; i < words; ++i) {
             const unsigned pick = random() % 100;
-            if (pick < 6)
+            if (pick < 6) {
                 text += accented_words[random() % std::size(accented_words)];
-            else if (pick < 9)
+            } else if (pick < 9) {
                 text += cjk_words[random() % std::size(cjk_words)];
-            else
+            } else {
                 text += ascii_words[random() % std::size(ascii_words)];
+            }
             text += i + 1 < words ? " " : "\r\n";
         }
     }
@@ -55,8 +60,9 @@ std::string generate_text() {
 std::size_t read_lines(const std::filesystem::path& path) {
     wk::txtf::details::stream_impl<> stream(path);
     std::size_t units = 0;
-    for (std::wstring line; std::getline(stream, line);)
+    for (std::wstring line; std::getline(stream, line);) {
         units += line.size() + 1;
+    }
     return units;
 }
 
@@ -101,8 +107,9 @@ int main() {
     std::size_t utf16_units = 0;
     const auto read_utf16 = [&] { utf16_units = read_lines(utf16_file.path()); };
     double utf16_seconds = 1e30;
-    for (int round = 0; round < rounds; ++round)
+    for (int round = 0; round < rounds; ++round) {
         utf16_seconds = std::min(utf16_seconds, wk_bench::seconds_of(read_utf16));
+    }
 
     std::printf("input: %.1f MB of UTF-16 LE with mark, the same text (best of %d runs)\n", utf16_megabytes, rounds);
     std::printf("stream_impl, line by line: %8.1f MB/s  %7.1f ms  (%zu units, line ends folded)\n",

@@ -25,9 +25,9 @@ using wk::english;
 // A path of 60 to 120 characters: folders and a file name of words, some
 // of them accented.
 std::wstring generate_path(std::mt19937& random) {
-    static const wchar_t* const words[] = {L"Planora",  L"R\u00E9glages", L"mod\u00E8les",  L"Biblioth\u00E8que",
-                                           L"data",     L"\u00C9l\u00E9ments", L"help",  L"fr-FR",
-                                           L"Vorlagen", L"\u00DCbersicht", L"images", L"caf\u00E9"};
+    static const wchar_t* const words[] = {L"Planora",  L"R\u00E9glages",      L"mod\u00E8les", L"Biblioth\u00E8que",
+                                           L"data",     L"\u00C9l\u00E9ments", L"help",         L"fr-FR",
+                                           L"Vorlagen", L"\u00DCbersicht",     L"images",       L"caf\u00E9"};
     const std::size_t length = 60 + random() % 61;
     std::wstring path = L"C:\\Program Files\\Planora 6";
     while (path.size() < length) {

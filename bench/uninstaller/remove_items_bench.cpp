@@ -45,7 +45,8 @@ std::vector<log_item> installation_items(const std::filesystem::path& root) {
     }
     for (int folder = 0; folder < folder_count; ++folder) {
         for (int file = 0; file < files_per_folder; ++file) {
-            items.push_back({1, (root / numbered(L"folder ", folder) / (numbered(L"file ", file) + L".dat")).native(), 0});
+            items.push_back(
+                {1, (root / numbered(L"folder ", folder) / (numbered(L"file ", file) + L".dat")).native(), 0});
         }
     }
     return items;
@@ -115,8 +116,8 @@ int wmain(int argc, wchar_t** argv) {
     for (int round = 0; round < rounds; ++round) {
         for (int turn = 0; turn < 2; ++turn) {
             side& current = sides[(round + turn) % 2];
-            const std::filesystem::path root = base / (L"round " + std::to_wstring(round) + L" turn " +
-                                                       std::to_wstring(turn));
+            const std::filesystem::path root =
+                base / (L"round " + std::to_wstring(round) + L" turn " + std::to_wstring(turn));
             std::vector<log_item> items = installation_items(root);
             item_count = items.size();
             if (!install(items)) {

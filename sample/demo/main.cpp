@@ -13,7 +13,6 @@
 //     removed itself; 0 when everything went as it should. With "auto" (the
 //     user clicked), the private parameters count as kept when one is left.
 
-#include "uninstaller/uninstall_key.hpp"
 #include "resources/resource_ids.h"
 #include "sample/demo/screenshot.hpp"
 #include "testkit/dialog_driver.hpp"
@@ -22,6 +21,7 @@
 #include "testkit/sample_key.hpp"
 #include "testkit/second_process.hpp"
 #include "testkit/uninstaller_windows.hpp"
+#include "uninstaller/uninstall_key.hpp"
 #include "wk/registry/reg_key.hpp"
 
 #include <windows.h>
@@ -72,8 +72,7 @@ int drive(const std::filesystem::path& uninstaller, const std::filesystem::path&
         print(L"[demo] the uninstaller asked for no confirmation\n");
         return 1;
     }
-    print(fmt::format(L"[demo] confirmation: \"{}\"\n",
-                      wk_test::item_text(confirmation, wk_test::box_text_control)));
+    print(fmt::format(L"[demo] confirmation: \"{}\"\n", wk_test::item_text(confirmation, wk_test::box_text_control)));
     save_picture(confirmation, pictures / L"confirmation.bmp");
     print(L"[demo] answering Yes\n");
     wk_test::press(confirmation, IDYES);
@@ -131,8 +130,7 @@ int report(const std::filesystem::path& receipt, const std::wstring& keep_privat
     print(L"\nWhat became of the logged items:\n");
     for (const sample::receipt_item& item : items) {
         if (item.kind == log_kind::uninstall_key) {
-            const bool gone =
-                !wk::reg_key::open_local_machine(product_uninstall_key(planora_6));
+            const bool gone = !wk::reg_key::open_local_machine(product_uninstall_key(planora_6));
             as_expected = as_expected && gone == item.read;
             print(fmt::format(L"  {:<8} {} (registry key)\n", gone ? L"removed" : L"kept", item.path.wstring()));
             continue;

@@ -69,7 +69,8 @@ installation plan_installation(const std::filesystem::path& program_files, const
     plan.folder(data / L"Planora 6");
     plan.add(1, log_category::private_parameter, data / L"Planora 6" / L"Settings.ini", item_content::text_file);
     plan.folder(data / L"Planora 6" / L"Profiles");
-    plan.add(2, log_category::private_parameter, data / L"Planora 6" / L"Profiles" / L"Default.prf", item_content::text_file);
+    plan.add(2, log_category::private_parameter, data / L"Planora 6" / L"Profiles" / L"Default.prf",
+             item_content::text_file);
     plan.add(log_kind::uninstall_key, 0, product_uninstall_key(planora_6), item_content::registry);
     plan.add(log_kind::nothing, 0, L"Start menu entry Planix 6.08a", item_content::registry);
     return result;

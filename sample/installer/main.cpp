@@ -5,13 +5,13 @@
 // ProgramData, the product's uninstall entry, the path of its executable
 // under the maker's key, and the install log that lists it all.
 
-#include "uninstaller/uninstall_key.hpp"
 #include "sample/installer/layout.hpp"
 #include "sample/installer/log_writer.hpp"
 #include "sample/installer/options.hpp"
 #include "testkit/program_beside.hpp"
 #include "testkit/sample_key.hpp"
 #include "testkit/writable_key.hpp"
+#include "uninstaller/uninstall_key.hpp"
 #include "wk/fs/known_folders.hpp"
 
 #include <windows.h>

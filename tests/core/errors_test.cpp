@@ -11,9 +11,9 @@ namespace {
 // The system's own text, as FormatMessageW gives it, line breaks and all.
 std::wstring raw_system_text(DWORD code, LANGID language = 0) {
     wchar_t* buffer = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ALLOCATE_BUFFER,
-        nullptr, code, language, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    const DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ALLOCATE_BUFFER,
+                       nullptr, code, language, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
     std::wstring text = length != 0 ? std::wstring(buffer) : std::wstring();
     LocalFree(buffer);
     return text;
@@ -74,8 +74,7 @@ TEST(Throwers, Win32ErrorsAndHresultsAreSystemErrorsInTheSystemCategory) {
     };
     const thrown_case cases[] = {
         {"win32", caught_system_error([] { wk::throw_win32_error(ERROR_ACCESS_DENIED); }), 5},
-        {"hresult", caught_system_error([] { wk::throw_hresult(E_ACCESSDENIED); }),
-         static_cast<int>(0x80070005)},
+        {"hresult", caught_system_error([] { wk::throw_hresult(E_ACCESSDENIED); }), static_cast<int>(0x80070005)},
         {"com handler", caught_system_error([] { com_error_handler(E_OUTOFMEMORY, nullptr); }),
          static_cast<int>(0x8007000E)},
     };

@@ -173,8 +173,8 @@ TEST(Holder, MovingHandsTheObjectOverAndAssignmentClosesWhatTheTargetHeld) {
 // Kernel-object calls answer "no object" with null or INVALID_HANDLE_VALUE:
 // both make an empty holder, which closes nothing.
 TEST(Holder, TheSystemsNoObjectAnswersMakeAnEmptyHolder) {
-    const wk::unique_handle missing_file(CreateFileW(L"C:\\WkHolderTest missing\\file.txt", GENERIC_READ, 0, nullptr,
-                                                     OPEN_EXISTING, 0, nullptr));
+    const wk::unique_handle missing_file(
+        CreateFileW(L"C:\\WkHolderTest missing\\file.txt", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     EXPECT_FALSE(missing_file);
     EXPECT_EQ(nullptr, missing_file.get());
     const wk::unique_handle missing_event(OpenEventW(SYNCHRONIZE, FALSE, unique_event_name().c_str()));

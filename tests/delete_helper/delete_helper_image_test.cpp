@@ -19,8 +19,8 @@
 namespace {
 
 struct helper_build {
-    const wchar_t* file;         // beside the test
-    const char* architecture;    // the manifest's processorArchitecture
+    const wchar_t* file;       // beside the test
+    const char* architecture;  // the manifest's processorArchitecture
 };
 
 // The helper of this build, and on the 64-bit test target also the shipped

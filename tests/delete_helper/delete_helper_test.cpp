@@ -36,8 +36,8 @@ std::wstring quoted(const fs::path& path) {
 class handoff {
 public:
     handoff(const wchar_t* mode, const fs::path& helper, const fs::path& file, int levels, const fs::path& report)
-        : standin_(L"uninstaller_standin.exe", std::wstring(mode) + L" " + quoted(helper) + L" " + quoted(file) +
-                                                   L" " + std::to_wstring(levels) + L" " + quoted(report)) {
+        : standin_(L"uninstaller_standin.exe", std::wstring(mode) + L" " + quoted(helper) + L" " + quoted(file) + L" " +
+                                                   std::to_wstring(levels) + L" " + quoted(report)) {
         std::ifstream lines(report);
         std::uintptr_t helper_process = 0;
         if (standin_.ready() && lines >> event_set_ >> mapping_left_open_ >> helper_process) {
@@ -113,8 +113,7 @@ bool take_pending_deletion(const fs::path& file) {
     std::vector<std::wstring> entries = pending_renames();
     const std::wstring nt_path = L"\\??\\" + file.native();
     for (auto entry = entries.begin(); entry != entries.end() && entry + 1 != entries.end(); ++entry) {
-        if (CompareStringOrdinal(entry->c_str(), -1, nt_path.c_str(), -1, TRUE) == CSTR_EQUAL &&
-            entry[1].empty()) {
+        if (CompareStringOrdinal(entry->c_str(), -1, nt_path.c_str(), -1, TRUE) == CSTR_EQUAL && entry[1].empty()) {
             entries.erase(entry, entry + 2);
             store_pending_renames(entries);
             return true;
@@ -174,8 +173,7 @@ const climb_case climb_cases[] = {
     {"no level", L"helper0", L"app0", 0, nullptr, true, true, true},
     {"two levels, helper in a folder with blanks", L"helper folder 1", L"app1", 2, nullptr, true, false, false},
     {"every empty folder upwards", L"helper folder 2", L"app2", -1, nullptr, false, false, false},
-    {"the first folder that stays ends the climb", L"helper3", L"app3", -1, L"app3\\one\\kept.txt", true, true,
-     false},
+    {"the first folder that stays ends the climb", L"helper3", L"app3", -1, L"app3\\one\\kept.txt", true, true, false},
 };
 
 TEST_F(DeleteHelper, DeletesTheFileAfterTheUninstallerEndedAndRemovesTheCountedFolders) {

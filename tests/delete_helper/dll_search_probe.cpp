@@ -22,7 +22,7 @@ unsigned found = 0;
 
 void try_load(dll_probe_load load, const std::wstring& name) {
     const std::unique_ptr<std::remove_pointer_t<HMODULE>, decltype(&FreeLibrary)> module(LoadLibraryW(name.c_str()),
-                                                                                        &FreeLibrary);
+                                                                                         &FreeLibrary);
     if (module != nullptr) {
         found |= load;
     }
@@ -32,8 +32,8 @@ struct load_during_initialisation {
     explicit load_during_initialisation(dll_probe_load load) { try_load(load, planted_dll_name); }
 };
 
-[[maybe_unused]] __attribute__((init_priority(wk::startup_init_priority))) const load_during_initialisation
-    at_startup_priority{by_name_at_startup_priority};
+[[maybe_unused]] __attribute__((init_priority(wk::startup_init_priority)))
+const load_during_initialisation at_startup_priority{by_name_at_startup_priority};
 [[maybe_unused]] const load_during_initialisation at_default_priority{by_name_at_default_priority};
 
 }  // namespace

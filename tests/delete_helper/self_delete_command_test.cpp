@@ -44,9 +44,9 @@ TEST(SelfDeleteCommand, IsTheSystemInterpreterWithoutAutoRunOnAQuotedPath) {
             continue;
         }
         EXPECT_EQ(interpreter, start->application);
-        const std::wstring expected = c.command_line->empty()
-                                          ? L"\"" + std::wstring(interpreter) + L"\" /d /c del \"" + c.file + L"\" > nul"
-                                          : *c.command_line;
+        const std::wstring expected =
+            c.command_line->empty() ? L"\"" + std::wstring(interpreter) + L"\" /d /c del \"" + c.file + L"\" > nul"
+                                    : *c.command_line;
         EXPECT_EQ(expected, start->command_line);
         EXPECT_LT(start->command_line.size(), self_delete_command_capacity);
     }

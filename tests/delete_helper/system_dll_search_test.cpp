@@ -8,8 +8,8 @@
 #include "tests/delete_helper/dll_search_probe.hpp"
 
 #include "testkit/program_beside.hpp"
-#include "tests/support/scratch_folder.hpp"
 #include "testkit/second_process.hpp"
+#include "tests/support/scratch_folder.hpp"
 
 #include <windows.h>
 
@@ -50,12 +50,11 @@ TEST_P(DllSearchTest, PlantedDllBesideTheProgram) {
     EXPECT_EQ(c.found, probe.wait()) << "dll_probe_load bits of the loads that found the DLL";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Probes, DllSearchTest,
-    ::testing::Values(probe_case{"Restricted", L"system_dll_search_probe.exe", by_full_path},
-                      probe_case{"Unrestricted", L"unrestricted_dll_probe.exe",
-                                 by_name_at_startup_priority | by_name_at_default_priority | by_name_in_main |
-                                     by_full_path}),
-    [](const ::testing::TestParamInfo<probe_case>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Probes, DllSearchTest,
+                         ::testing::Values(probe_case{"Restricted", L"system_dll_search_probe.exe", by_full_path},
+                                           probe_case{"Unrestricted", L"unrestricted_dll_probe.exe",
+                                                      by_name_at_startup_priority | by_name_at_default_priority |
+                                                          by_name_in_main | by_full_path}),
+                         [](const ::testing::TestParamInfo<probe_case>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -78,8 +78,8 @@ HANDLE start_helper(const std::wstring& helper, const std::wstring& mapping_name
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
-    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, NORMAL_PRIORITY_CLASS, nullptr,
-                        folder.c_str(), &startup, &info)) {
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, NORMAL_PRIORITY_CLASS, nullptr, folder.c_str(),
+                        &startup, &info)) {
         return nullptr;
     }
     CloseHandle(info.hThread);

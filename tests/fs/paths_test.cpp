@@ -36,10 +36,11 @@ TEST(IsFullyQualified, NeedsARootThatTheCurrentFolderDoesNotComplete) {
         {L"\\x", false},  // rooted on the current drive
         {L"/x", false},
         {L"\\\\\\x", false},  // no name after the two separators
-        {L"1:\\x", false},  // not a drive letter
+        {L"1:\\x", false},    // not a drive letter
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(c.fully_qualified, wk::is_fully_qualified(c.path)) << c.path;
+    }
 }
 
 TEST(LexicallyNormalize, ResolvesDotsAndTurnsSlashesIntoBackslashes) {
@@ -52,26 +53,27 @@ TEST(LexicallyNormalize, ResolvesDotsAndTurnsSlashesIntoBackslashes) {
         {L"C:\\\\a\\\\\\b\\", L"C:\\a\\b"},
         {L"C:\\Apps\\Old\\", L"C:\\Apps\\Old"},
         {L"C:\\a\\..", L"C:\\"},
-        {L"C:\\..\\x", L"C:\\..\\x"},          // climbs above the root: unchanged
-        {L"C:/a/../../x", L"C:/a/../../x"},    // unchanged, slashes included
+        {L"C:\\..\\x", L"C:\\..\\x"},        // climbs above the root: unchanged
+        {L"C:/a/../../x", L"C:/a/../../x"},  // unchanged, slashes included
         {L"c:", L"c:"},
-        {L"C:a\\..\\b", L"C:b"},               // drive-relative: no separator after the drive
+        {L"C:a\\..\\b", L"C:b"},  // drive-relative: no separator after the drive
         {L"a\\b\\..\\c", L"a\\c"},
         {L"a\\..", L""},
-        {L"a\\..\\..\\b", L"..\\b"},           // the surplus ".." stands in front
+        {L"a\\..\\..\\b", L"..\\b"},  // the surplus ".." stands in front
         {L"..\\..", L"..\\..\\"},
         {L"./a/.", L"a"},
-        {L"\\a\\..\\b", L"\\a\\..\\b"},        // a single leading separator: unchanged
+        {L"\\a\\..\\b", L"\\a\\..\\b"},  // a single leading separator: unchanged
         {L"/a/./b", L"/a/./b"},
         {L"//server/share/x/../y", L"\\\\server\\share\\y"},
-        {L"\\\\server", L"\\\\server\\"},   // an empty tail after a name leaves a separator
+        {L"\\\\server", L"\\\\server\\"},  // an empty tail after a name leaves a separator
         {L"\\\\server\\..", L"\\\\server\\.."},
         {L"\\\\?\\C:\\a\\..\\b", L"\\\\?\\C:\\b"},
         {L"\\??\\C:\\a\\.\\b", L"\\??\\C:\\a\\b"},
         {L"//./pipe/x", L"\\\\.\\pipe\\x"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(fs::path(c.expected).native(), wk::lexically_normalize(c.path).native()) << c.path;
+    }
 }
 
 TEST(NormalizePath, TakesRelativePathsAgainstTheCurrentDirectory) {
@@ -89,8 +91,9 @@ TEST(NormalizePath, TakesRelativePathsAgainstTheCurrentDirectory) {
         {L"C:\\..\\x", L"C:\\..\\x"},  // absolute: GetFullPathNameW is not asked
         {L"", L""},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(c.expected, wk::normalize_path(c.path).native()) << c.path;
+    }
 }
 
 TEST(PathElementEqual, NeedsEqualLengthsAndIgnoresCase) {

@@ -20,8 +20,9 @@ TEST(RandomInt, DrawsFromTheProcessEngine) {
     EXPECT_EQ(reference(), wk::random_int(0, 0xFFFFFFFF));
 
     // A power-of-two range is the top bits of a single output, never redrawn.
-    for (int i = 0; i < 64; ++i)
+    for (int i = 0; i < 64; ++i) {
         ASSERT_EQ(reference() >> 28, wk::random_int(0, 15)) << "draw " << i;
+    }
     EXPECT_EQ(5u + (reference() >> 31), wk::random_int(5, 6));
     EXPECT_EQ(reference, wk::details::random_engine());
 }
@@ -53,10 +54,10 @@ TEST(RandomInt, RejectsTheBiasedLowHalvesAndRedraws) {
         std::uint32_t result;
         std::size_t used;
     } cases[] = {
-        {{0xFFFFFFFFu}, 0x80000000u, 1},           // low half 0x7FFFFFFF: kept
-        {{2, 0xFFFFFFFFu}, 0x80000000u, 2},        // 2 is rejected
-        {{0, 4, 0x7FFFFFFEu, 1}, 0, 4},            // three rejections in a row
-        {{0x7FFFFFFFu}, 0x3FFFFFFFu, 1},           // odd: low half 0xFFFFFFFF
+        {{0xFFFFFFFFu}, 0x80000000u, 1},     // low half 0x7FFFFFFF: kept
+        {{2, 0xFFFFFFFFu}, 0x80000000u, 2},  // 2 is rejected
+        {{0, 4, 0x7FFFFFFEu, 1}, 0, 4},      // three rejections in a row
+        {{0x7FFFFFFFu}, 0x3FFFFFFFu, 1},     // odd: low half 0xFFFFFFFF
     };
     for (const auto& c : cases) {
         scripted_engine engine{c.outputs};
@@ -67,8 +68,9 @@ TEST(RandomInt, RejectsTheBiasedLowHalvesAndRedraws) {
 
 TEST(RandomInt, StaysWithinTheBoundsAndReachesEachValue) {
     std::map<std::uint32_t, int> seen;
-    for (int i = 0; i < 3000; ++i)
+    for (int i = 0; i < 3000; ++i) {
         ++seen[wk::random_int(10, 12)];
+    }
     ASSERT_EQ(3u, seen.size());
     for (const auto& [value, count] : seen) {
         EXPECT_GE(value, 10u);

@@ -25,8 +25,9 @@ wchar_t next_digit(std::mt19937& reference) {
 
 std::wstring predicted_name(std::mt19937& reference) {
     std::wstring name = L"wk-";
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5; ++i) {
         name += next_digit(reference);
+    }
     return name + L".tmp";
 }
 
@@ -46,8 +47,9 @@ TEST(MakeUniqueName, FillsEachPlaceholderWithADrawOfItsOwn) {
 
 TEST(MakeUniqueName, PatternWithoutPlaceholdersDrawsNothing) {
     const std::mt19937 before = wk::details::random_engine();
-    for (const wchar_t* pattern : {L"", L"plain.tmp", L"50 percent"})
+    for (const wchar_t* pattern : {L"", L"plain.tmp", L"50 percent"}) {
         EXPECT_EQ(pattern, wk::make_unique_name(pattern));
+    }
     EXPECT_EQ(before, wk::details::random_engine());
 }
 
@@ -98,8 +100,9 @@ TEST_F(MakeUniqueTempPath, GivesUpWhenEveryNameIsTaken) {
     }
 
     // Sixteen names, all taken.
-    for (const wchar_t digit : std::wstring(L"0123456789abcdef"))
+    for (const wchar_t digit : std::wstring(L"0123456789abcdef")) {
         ASSERT_TRUE(scratch_.write_file(std::wstring(L"x") + digit));
+    }
     EXPECT_THROW(wk::make_unique_temp_path(L"x%"), fs::filesystem_error);
 }
 

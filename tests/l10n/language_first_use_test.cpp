@@ -14,7 +14,9 @@ namespace {
 
 constexpr LCID japanese = 0x0411;
 
-std::string runtime_locale(int category) { return std::setlocale(category, nullptr); }
+std::string runtime_locale(int category) {
+    return std::setlocale(category, nullptr);
+}
 
 TEST(LanguageFirstUse, StateStartsInFrenchOnlyWhenFirstUsed) {
     ASSERT_EQ(japanese, GetThreadLocale());

@@ -17,11 +17,13 @@ namespace {
 constexpr LANGID user_languages[] = {0x040C, 0x0409, 0x0407, 0x0C07, 0x0404, 0x1004,
                                      0x0804, 0x041A, 0x0411, 0x040D, 0x0401};
 
-LANGID user_language() { return GetUserDefaultLangID(); }
+LANGID user_language() {
+    return GetUserDefaultLangID();
+}
 
 TEST(LanguageTest, RunsUnderARegisteredUserLanguage) {
-    EXPECT_NE(std::end(user_languages), std::find(std::begin(user_languages), std::end(user_languages),
-                                                  user_language()))
+    EXPECT_NE(std::end(user_languages),
+              std::find(std::begin(user_languages), std::end(user_languages), user_language()))
         << "Wine did not take the user language from LANG/LC_ALL: " << std::hex << user_language();
 }
 
@@ -33,6 +35,7 @@ TEST(LanguageTest, DefaultLanguageFitsTheUserLanguageWithinTheMask) {
         LANGID user;
         wk::language_index uninstaller, without_english, all;
     };
+    // clang-format off
     const default_case cases[] = {
         {0x040C, 0, 0, 0},
         {0x0409, 1, 0, 1},
@@ -46,8 +49,11 @@ TEST(LanguageTest, DefaultLanguageFitsTheUserLanguageWithinTheMask) {
         {0x040D, 1, 0, 16},
         {0x0401, 1, 0, 21},
     };
+    // clang-format on
     for (const auto& c : cases) {
-        if (c.user != user_language()) continue;
+        if (c.user != user_language()) {
+            continue;
+        }
         EXPECT_EQ(c.uninstaller, wk::default_language(uninstaller));
         EXPECT_EQ(c.without_english, wk::default_language(without_english));
         EXPECT_EQ(c.all, wk::default_language(all));
@@ -68,6 +74,7 @@ TEST(LanguageTest, LcidKeepsTheUsersSortOrderOnlyForTheUsersExactLanguage) {
         wk::language_index index;
         LCID expected;
     };
+    // clang-format off
     const lcid_case cases[] = {
         {0x0C07, 2, 0x0407},  // Austrian German is not the table's German
         {0x0407, 2, 0x0407},
@@ -75,6 +82,7 @@ TEST(LanguageTest, LcidKeepsTheUsersSortOrderOnlyForTheUsersExactLanguage) {
         {0x0404, 10, 0x0804},
         {0x040C, 0, 0x040C},
     };
+    // clang-format on
     for (const auto& c : cases) {
         if (c.user == user_language()) {
             EXPECT_EQ(c.expected, wk::language_lcid(c.index)) << c.index;
@@ -97,8 +105,8 @@ TEST(LanguageTest, LocaleNameTakesTheUsersVariantOfTheirOwnLanguage) {
         const char* expected;
     };
     const name_case cases[] = {
-        {0x0C07, 2, "de-AT"}, {0x0407, 2, "de-DE"}, {0x040C, 2, "de-DE"}, {0x040C, 0, "fr-FR"},
-        {0x0409, 0, "fr-FR"}, {0x0404, 10, "zh-TW"}, {0x1004, 10, "zh-SG"}, {0x0411, 10, "zh-CN"},
+        {0x0C07, 2, "de-AT"},  {0x0407, 2, "de-DE"},  {0x040C, 2, "de-DE"},  {0x040C, 0, "fr-FR"},
+        {0x0409, 0, "fr-FR"},  {0x0404, 10, "zh-TW"}, {0x1004, 10, "zh-SG"}, {0x0411, 10, "zh-CN"},
         {0x041A, 20, "hr-HR"}, {0x0401, 21, "ar-SA"},
     };
     for (const auto& c : cases) {
@@ -117,7 +125,9 @@ bool system_lacks_serbian_latin() {
 }
 
 TEST(LanguageTest, LanguageWithoutLocaleNameGivesEmptyName) {
-    if (!system_lacks_serbian_latin()) GTEST_SKIP() << "the system knows Serbian (Latin)";
+    if (!system_lacks_serbian_latin()) {
+        GTEST_SKIP() << "the system knows Serbian (Latin)";
+    }
     EXPECT_EQ("", wk::language_locale_name(20));
 }
 
@@ -141,7 +151,9 @@ TEST(LanguageTest, IndicesOutsideTheTableAreRejected) {
 // A collate facet that marks the global locale, to see whether it is replaced.
 struct marker_collate : std::collate<char> {};
 
-std::string runtime_locale(int category) { return std::setlocale(category, nullptr); }
+std::string runtime_locale(int category) {
+    return std::setlocale(category, nullptr);
+}
 
 class LanguageStateTest : public ::testing::Test {
 protected:
@@ -192,7 +204,9 @@ TEST_F(LanguageStateTest, SameLanguageLeavesBothLocalesUntouched) {
 }
 
 TEST_F(LanguageStateTest, LanguageWithoutLocaleNameTakesTheEnvironmentsLocale) {
-    if (!system_lacks_serbian_latin()) GTEST_SKIP() << "the system knows Serbian (Latin)";
+    if (!system_lacks_serbian_latin()) {
+        GTEST_SKIP() << "the system knows Serbian (Latin)";
+    }
     const std::string environment = std::setlocale(LC_CTYPE, "");
     wk::set_language(20);
     for (const int category : {LC_CTYPE, LC_COLLATE, LC_TIME, LC_MONETARY}) {

@@ -20,20 +20,12 @@ TEST(ProductRegistryName, MapsEveryCodeOfTheCatalogue) {
         const wchar_t* name;  // null: outside the catalogue
     };
     const name_case cases[] = {
-        {0, nullptr},         {1, nullptr},
-        {2, L"Gavrel"},       {257, L"Gavrel"},
-        {258, L"Gavrel 2"},   {259, L"Gavrel 3"},
-        {260, L"Planora 6"},  {516, L"Planora 6"},
-        {517, L"Planora 5"},  {518, L"Planora 6"},
-        {771, L"Planora 6"},  {772, nullptr},
-        {773, nullptr},       {774, L"Tessaro 6"},
-        {775, L"Tessaro 7"},  {776, L"Tessaro 8"},
-        {777, nullptr},       {1029, nullptr},
-        {1030, L"Ramplet 6"}, {1031, L"Ramplet 7"},
-        {1032, nullptr},      {1283, nullptr},
-        {1284, L"Quorvel 4"}, {1285, L"Quorvel 5"},
-        {1286, L"Quorlin"},   {INT_MAX, L"Quorlin"},
-        {INT_MIN, L"Quorlin"}, {-1, L"Quorlin"},
+        {0, nullptr},          {1, nullptr},          {2, L"Gavrel"},       {257, L"Gavrel"},     {258, L"Gavrel 2"},
+        {259, L"Gavrel 3"},    {260, L"Planora 6"},   {516, L"Planora 6"},  {517, L"Planora 5"},  {518, L"Planora 6"},
+        {771, L"Planora 6"},   {772, nullptr},        {773, nullptr},       {774, L"Tessaro 6"},  {775, L"Tessaro 7"},
+        {776, L"Tessaro 8"},   {777, nullptr},        {1029, nullptr},      {1030, L"Ramplet 6"}, {1031, L"Ramplet 7"},
+        {1032, nullptr},       {1283, nullptr},       {1284, L"Quorvel 4"}, {1285, L"Quorvel 5"}, {1286, L"Quorlin"},
+        {INT_MAX, L"Quorlin"}, {INT_MIN, L"Quorlin"}, {-1, L"Quorlin"},
     };
     for (const name_case& c : cases) {
         if (c.name != nullptr) {
@@ -140,7 +132,8 @@ TEST_F(ProductInstallPath, IsEmptyWhenTheMakersKeyMayNotBeOpened) {
     ASSERT_TRUE(wk_test::apply_security(maker.get(), L"O:SYD:P(D;;KA;;;WD)",
                                         OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION));
     HKEY opened = nullptr;
-    EXPECT_EQ(ERROR_ACCESS_DENIED, RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Wendrak", 0, MAXIMUM_ALLOWED, &opened));
+    EXPECT_EQ(ERROR_ACCESS_DENIED,
+              RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Wendrak", 0, MAXIMUM_ALLOWED, &opened));
     EXPECT_TRUE(product_install_path(518).empty());
     ASSERT_TRUE(wk_test::apply_security(maker.get(), L"D:(A;;KA;;;WD)", DACL_SECURITY_INFORMATION));
 }

@@ -208,8 +208,8 @@ TEST_F(RegKeyTest, DeleteTreeRemovesTheSubkeyWithItsSubkeysAndValues) {
 
 // Whether the handle still stands for an open key.
 bool is_open(HKEY handle) {
-    return RegQueryInfoKeyW(handle, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                            nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+    return RegQueryInfoKeyW(handle, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                            nullptr, nullptr) == ERROR_SUCCESS;
 }
 
 TEST_F(RegKeyTest, HolderMovesItsHandleAndClosesItOnce) {

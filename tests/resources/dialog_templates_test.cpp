@@ -30,9 +30,15 @@ struct name_or_ordinal {
     bool operator==(const name_or_ordinal&) const = default;
 };
 
-name_or_ordinal none() { return {}; }
-name_or_ordinal ordinal(int value) { return {value, {}}; }
-name_or_ordinal named(const wchar_t* text) { return {-1, text}; }
+name_or_ordinal none() {
+    return {};
+}
+name_or_ordinal ordinal(int value) {
+    return {value, {}};
+}
+name_or_ordinal named(const wchar_t* text) {
+    return {-1, text};
+}
 
 std::ostream& operator<<(std::ostream& out, const name_or_ordinal& name) {
     if (name.ordinal >= 0) {
@@ -172,6 +178,7 @@ void expect_template(const dialog_template& expected, WORD id) {
     }
 }
 
+// clang-format off
 const dialog_template main_dialog = {
     // WS_POPUP WS_VISIBLE WS_CLIPCHILDREN WS_CAPTION WS_SYSMENU DS_MODALFRAME DS_SETFONT DS_FIXEDSYS DS_CENTER
     0x92C808C8,
@@ -187,10 +194,12 @@ const dialog_template main_dialog = {
         {IDC_WAIT_LINE, ordinal(static_class), named(L"Wait"), 0x50020000, 7, 41, 214, 8},
     },
 };
+// clang-format on
 
 // The five contact lines: centred statics without prefix characters.
 constexpr std::uint32_t contact_style = WS_CHILD | WS_VISIBLE | SS_CENTER | SS_NOPREFIX;
 
+// clang-format off
 const dialog_template about_dialog = {
     // WS_POPUP WS_CLIPCHILDREN WS_CAPTION WS_SYSMENU DS_MODALFRAME DS_SETFONT DS_FIXEDSYS
     0x82C800C8,
@@ -212,6 +221,7 @@ const dialog_template about_dialog = {
          29, 102, 134, 8},
     },
 };
+// clang-format on
 
 TEST(DialogTemplates, OnlyTheMainDialogAndTheAboutBox) {
     EXPECT_EQ((std::vector<int>{IDD_ABOUT, IDD_MAIN}), resources_test::resource_ids(RT_DIALOG));
@@ -242,8 +252,8 @@ struct made_control {
 TEST(DialogTemplates, SystemBuildsTheDialogsFromThem) {
     for (const auto& [id, expected] : {std::pair{IDD_MAIN, &main_dialog}, std::pair{IDD_ABOUT, &about_dialog}}) {
         SCOPED_TRACE(testing::Message() << "dialog " << id);
-        const HWND dialog = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), nullptr,
-                                               quiet_dialog_proc, 0);
+        const HWND dialog =
+            CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), nullptr, quiet_dialog_proc, 0);
         ASSERT_NE(nullptr, dialog);
         std::vector<made_control> made;
         for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {

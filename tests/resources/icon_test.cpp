@@ -26,7 +26,14 @@ struct icon_image {
     int id;
 };
 constexpr std::array<icon_image, 8> images = {{
-    {256, 1}, {64, 2}, {48, 3}, {40, 4}, {32, 5}, {24, 6}, {20, 7}, {16, 8},
+    {256, 1},
+    {64, 2},
+    {48, 3},
+    {40, 4},
+    {32, 5},
+    {24, 6},
+    {20, 7},
+    {16, 8},
 }};
 
 // One GRPICONDIRENTRY.
@@ -100,7 +107,7 @@ TEST(Icon, ImagesArePngForTheLargestAndDibsForTheRest) {
         const std::span<const std::byte> bytes = resources_test::own_resource(RT_ICON, image.id, neutral_default);
         byte_reader reader(bytes);
         if (image.size == 256) {
-            const std::byte signature[] = {std::byte{0x89}, std::byte{'P'}, std::byte{'N'}, std::byte{'G'},
+            const std::byte signature[] = {std::byte{0x89}, std::byte{'P'},  std::byte{'N'},  std::byte{'G'},
                                            std::byte{'\r'}, std::byte{'\n'}, std::byte{0x1A}, std::byte{'\n'}};
             ASSERT_GE(bytes.size(), 26u);
             EXPECT_TRUE(std::equal(std::begin(signature), std::end(signature), bytes.begin()));

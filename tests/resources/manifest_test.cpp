@@ -40,8 +40,8 @@ TEST(Manifest, IsUtf8WithByteOrderMark) {
     ASSERT_GT(text.size(), 3u);
     EXPECT_EQ("\xEF\xBB\xBF", text.substr(0, 3));
     EXPECT_EQ("<?xml version=\"1.0\" encoding=\"UTF-8\"", text.substr(3, 36));
-    EXPECT_NE(0, MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
-                                     nullptr, 0));
+    EXPECT_NE(
+        0, MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), nullptr, 0));
 }
 
 TEST(Manifest, CarriesEveryEntryOnce) {

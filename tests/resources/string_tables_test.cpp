@@ -338,8 +338,7 @@ std::string first_difference(std::wstring_view expected, std::wstring_view found
     while (at < expected.size() && at < found.size() && expected[at] == found[at]) {
         ++at;
     }
-    return "unit " + std::to_string(at) + ": expected " + code_point(expected, at) + ", found " +
-           code_point(found, at);
+    return "unit " + std::to_string(at) + ": expected " + code_point(expected, at) + ", found " + code_point(found, at);
 }
 
 std::string langid_text(LANGID langid) {

@@ -121,14 +121,10 @@ TEST(VersionBlock, StringValues) {
         const wchar_t* name;
         const wchar_t* value;
     } values[] = {
-        {L"ProductName", L"Uninstall"},
-        {L"ProductVersion", L"3.01"},
-        {L"FileVersion", L"3.1.0.1"},
-        {L"FileDescription", L"D\u00e9sinstalleur Planora 6.08a"},
-        {L"CompanyName", L"Wendrak"},
-        {L"LegalCopyright", L"\u00a9 Wendrak. All rights reserved."},
-        {L"InternalName", L"Uninstall"},
-        {L"OriginalFilename", L"UninstallPlanora6.08a.exe"},
+        {L"ProductName", L"Uninstall"},  {L"ProductVersion", L"3.01"},
+        {L"FileVersion", L"3.1.0.1"},    {L"FileDescription", L"D\u00e9sinstalleur Planora 6.08a"},
+        {L"CompanyName", L"Wendrak"},    {L"LegalCopyright", L"\u00a9 Wendrak. All rights reserved."},
+        {L"InternalName", L"Uninstall"}, {L"OriginalFilename", L"UninstallPlanora6.08a.exe"},
         {L"ApplicationId", L"Planora6"},
     };
     for (const auto& expected : values) {

@@ -31,8 +31,8 @@ TEST(Administrator, DenyOnlyAdministratorsGroupIsNotMembership) {
 // Runs the probe beside this program with the primary token given, and
 // returns its exit code, or STILL_ACTIVE when it did not end in time.
 DWORD run_probe_as(HANDLE token) {
-    const wk_test::second_process probe(wk_test::program_file{wk_test::program_beside(L"administrator_probe.exe")},
-                                        L"", token);
+    const wk_test::second_process probe(wk_test::program_file{wk_test::program_beside(L"administrator_probe.exe")}, L"",
+                                        token);
     EXPECT_TRUE(probe.started()) << GetLastError();
     return probe.wait();
 }

@@ -89,17 +89,15 @@ TEST(Acl, ForAGivenSidAllowsAccessMaskThree) {
 TEST(Advapi32, FailuresAreThrownAsHresultsOfTheLastError) {
     const wk::sid everyone(wk::sid_kind::everyone);
     alignas(ACL) std::byte small[sizeof(ACL) - 4]{};
-    EXPECT_EQ(HRESULT_FROM_WIN32(ERROR_INSUFFICIENT_BUFFER), thrown_hresult([&] {
-                  wk::advapi32::initialize_acl(reinterpret_cast<PACL>(small), sizeof(small));
-              }));
+    EXPECT_EQ(HRESULT_FROM_WIN32(ERROR_INSUFFICIENT_BUFFER),
+              thrown_hresult([&] { wk::advapi32::initialize_acl(reinterpret_cast<PACL>(small), sizeof(small)); }));
 
     // An ACL with room for its header only has no room for an entry.
     alignas(ACL) std::byte header_only[sizeof(ACL)]{};
     auto* pacl = reinterpret_cast<PACL>(header_only);
     wk::advapi32::initialize_acl(pacl, sizeof(header_only));
-    EXPECT_EQ(HRESULT_FROM_WIN32(ERROR_ALLOTTED_SPACE_EXCEEDED), thrown_hresult([&] {
-                  wk::advapi32::add_access_allowed_ace(pacl, 1, everyone.psid());
-              }));
+    EXPECT_EQ(HRESULT_FROM_WIN32(ERROR_ALLOTTED_SPACE_EXCEEDED),
+              thrown_hresult([&] { wk::advapi32::add_access_allowed_ace(pacl, 1, everyone.psid()); }));
 }
 
 TEST(Advapi32, HresultFromWin32KeepsZeroAndNegativeValues) {
@@ -163,9 +161,8 @@ TEST(Advapi32, ThreadTokenFallsBackToTheProcessToken) {
 
 TEST(Advapi32, ThreadTokenOfAnInvalidHandleThrows) {
     HANDLE token = nullptr;
-    EXPECT_EQ(HRESULT_FROM_WIN32(ERROR_INVALID_HANDLE), thrown_hresult([&] {
-                  wk::advapi32::open_thread_token(nullptr, false, &token);
-              }));
+    EXPECT_EQ(HRESULT_FROM_WIN32(ERROR_INVALID_HANDLE),
+              thrown_hresult([&] { wk::advapi32::open_thread_token(nullptr, false, &token); }));
     EXPECT_EQ(nullptr, token);
 }
 

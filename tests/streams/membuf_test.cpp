@@ -16,8 +16,9 @@ std::string content(wk::membuf& buffer) {
 
 std::string read_all(std::istream& stream) {
     std::string text;
-    for (char c; stream.get(c);)
+    for (char c; stream.get(c);) {
         text += c;
+    }
     return text;
 }
 
@@ -61,17 +62,19 @@ TEST(MemStream, StorageGrowsBy256ThenByHalf) {
     const struct {
         std::size_t bytes;
         std::size_t storage;
-    } cases[] = {{1, 256}, {256, 256}, {257, 512}, {512, 512}, {513, 768},
+    } cases[] = {{1, 256},   {256, 256},  {257, 512},   {512, 512},   {513, 768},
                  {768, 768}, {769, 1152}, {1152, 1152}, {1153, 1728}, {1729, 2592}};
     for (const auto& c : cases) {
         storage_probe buffer;
-        for (std::size_t i = 0; i < c.bytes; ++i)
+        for (std::size_t i = 0; i < c.bytes; ++i) {
             ASSERT_EQ('a' + static_cast<int>(i % 26), buffer.sputc(static_cast<char>('a' + i % 26)));
+        }
         EXPECT_EQ(c.storage, buffer.storage_size()) << c.bytes << " bytes";
         const std::string text = content(buffer);
         ASSERT_EQ(c.bytes, text.size());
-        for (std::size_t i = 0; i < c.bytes; ++i)
+        for (std::size_t i = 0; i < c.bytes; ++i) {
             ASSERT_EQ(static_cast<char>('a' + i % 26), text[i]) << "byte " << i << " of " << c.bytes;
+        }
     }
 }
 
@@ -143,11 +146,13 @@ TEST(MemStream, SeeksFollowTheContentRules) {
         ios_base::openmode which;
         long long expected;
     } cases[] = {
-        {0, ios_base::beg, in, 0},       {5, ios_base::beg, in, 5},      {6, ios_base::beg, in, -1},
-        {-1, ios_base::beg, in, -1},     {-2, ios_base::end, in, 3},     {1, ios_base::end, in, -1},
-        {1, ios_base::cur, in, 3},       {1, ios_base::cur, out, 4},     {0, ios_base::cur, both, -1},
-        {4, ios_base::beg, both, 4},     {6, ios_base::beg, out, -1},    {-6, ios_base::end, out, -1},
-        {0, ios_base::end, out, 5},      {0, ios_base::beg, ios_base::openmode(), -1},
+        {0, ios_base::beg, in, 0},    {5, ios_base::beg, in, 5},
+        {6, ios_base::beg, in, -1},   {-1, ios_base::beg, in, -1},
+        {-2, ios_base::end, in, 3},   {1, ios_base::end, in, -1},
+        {1, ios_base::cur, in, 3},    {1, ios_base::cur, out, 4},
+        {0, ios_base::cur, both, -1}, {4, ios_base::beg, both, 4},
+        {6, ios_base::beg, out, -1},  {-6, ios_base::end, out, -1},
+        {0, ios_base::end, out, 5},   {0, ios_base::beg, ios_base::openmode(), -1},
     };
     for (const auto& c : cases) {
         wk::memstream stream;

@@ -43,8 +43,9 @@ struct module_bytes {
 
 module_bytes lock_directly(HMODULE module, const wchar_t* type, const wchar_t* name) {
     const HRSRC resource = FindResourceW(module, name, type);
-    if (!resource)
+    if (!resource) {
         return {};
+    }
     return {LockResource(LoadResource(module, resource)), SizeofResource(module, resource)};
 }
 
@@ -156,9 +157,10 @@ TEST_F(Bzip2Test, CorruptInputThrows) {
     flipped[flipped.size() / 2] ^= 0x55;
     const std::string truncated = compressed_.substr(0, compressed_.size() / 2);
     const std::string not_bzip2 = "plain text, not bzip2";
-    for (const std::string& input : {flipped, truncated, not_bzip2})
+    for (const std::string& input : {flipped, truncated, not_bzip2}) {
         EXPECT_THROW(wk::bzip2_decompress(input.data(), input.size()), boost::iostreams::bzip2_error)
             << input.size() << " bytes";
+    }
 }
 
 }  // namespace

@@ -36,8 +36,7 @@ LONG semaphore_maximum(HANDLE semaphore) {
         std::bit_cast<query_semaphore>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQuerySemaphore"));
     EXPECT_NE(nullptr, query);
     constexpr int semaphore_basic_information = 0;
-    EXPECT_EQ(0, query(semaphore, semaphore_basic_information, &basic_information, sizeof(basic_information),
-                       nullptr));
+    EXPECT_EQ(0, query(semaphore, semaphore_basic_information, &basic_information, sizeof(basic_information), nullptr));
     return basic_information.maximum;
 }
 
@@ -59,8 +58,7 @@ struct object_case {
 
 const object_case global_objects[] = {
     {L"mutex", MUTEX_ALL_ACCESS, [](const wchar_t* name) { return wk::create_global_mutex(false, name); }},
-    {L"semaphore", SEMAPHORE_ALL_ACCESS,
-     [](const wchar_t* name) { return wk::create_global_semaphore(0, 5, name); }},
+    {L"semaphore", SEMAPHORE_ALL_ACCESS, [](const wchar_t* name) { return wk::create_global_semaphore(0, 5, name); }},
 };
 
 TEST(GlobalObjects, GrantEveryoneFullAccessThroughAHandleThatIsNotInherited) {
@@ -76,8 +74,8 @@ TEST(GlobalObjects, GrantEveryoneFullAccessThroughAHandleThatIsNotInherited) {
         PACL dacl = nullptr;
         PSECURITY_DESCRIPTOR descriptor = nullptr;
         ASSERT_EQ(static_cast<DWORD>(ERROR_SUCCESS),
-                  GetSecurityInfo(object, SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
-                                  &dacl, nullptr, &descriptor));
+                  GetSecurityInfo(object, SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl, nullptr,
+                                  &descriptor));
         ASSERT_NE(nullptr, dacl);
         ASSERT_EQ(1, dacl->AceCount);
         ACCESS_ALLOWED_ACE* ace = nullptr;
@@ -235,8 +233,8 @@ TEST(NamedSemaphore, DestructionGivesBackAllItsUnitsOrNone) {
                 ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(observer, 0));
             }
         }
-        EXPECT_EQ(c.count_after, wk_test::semaphore_count(observer)) << c.added << " units, count "
-                                                            << c.added - c.taken_by_others;
+        EXPECT_EQ(c.count_after, wk_test::semaphore_count(observer))
+            << c.added << " units, count " << c.added - c.taken_by_others;
         CloseHandle(observer);
     }
 }

@@ -45,8 +45,9 @@ const ansi_file ansi_files[] = {
 std::vector<ansi_file> files_of_this_code_page() {
     std::vector<ansi_file> rows;
     for (const ansi_file& file : ansi_files) {
-        if (file.code_page == GetACP())
+        if (file.code_page == GetACP()) {
             rows.push_back(file);
+        }
     }
     return rows;
 }
@@ -76,16 +77,18 @@ TEST(AnsiDecode, FirstNonAsciiCharacterDecides) {
 TEST(AnsiRoundTrip, DecodedTextWritesBackTheSameBytes) {
     const facet_t facet(mode_t{}, std::locale::classic(), 1);
     for (const ansi_file& file : files_of_this_code_page()) {
-        if (!file.decided)
+        if (!file.decided) {
             continue;
+        }
         const auto decoded = txtf_test::decode_in_steps(facet, bytes(file.hex), 256, 256);
         EXPECT_EQ(file.hex, hex(txtf_test::encode(facet, decoded.text, decoded.state).data));
     }
 }
 
 TEST(AnsiDecode, DoubleByteLeadWaitsForItsTrailByte) {
-    if (GetACP() != 932)
+    if (GetACP() != 932) {
         GTEST_SKIP() << "needs a double-byte code page";
+    }
     const facet_t facet(mode_t{}, std::locale::classic(), 1);
     const auto call = txtf_test::in_once(facet, bytes("61 82"), 4);
     EXPECT_EQ(std::codecvt_base::partial, call.result);
@@ -109,8 +112,9 @@ TEST(AnsiEncode, MissingCharactersBecomeQuestionMarks) {
     const facet_t facet(encoding_ansi, std::locale::classic(), 1);
     int rows = 0;
     for (const auto& c : cases) {
-        if (c.code_page != GetACP())
+        if (c.code_page != GetACP()) {
             continue;
+        }
         ++rows;
         EXPECT_EQ(c.hex, hex(txtf_test::encode(facet, c.text).data)) << c.code_page;
     }
@@ -118,8 +122,9 @@ TEST(AnsiEncode, MissingCharactersBecomeQuestionMarks) {
 }
 
 TEST(AnsiEncode, DoubleByteCharacterWaitsForRoomForBothBytes) {
-    if (GetACP() != 932)
+    if (GetACP() != 932) {
         GTEST_SKIP() << "needs a double-byte code page";
+    }
     const facet_t facet(encoding_ansi, std::locale::classic(), 1);
     const auto call = txtf_test::out_once(facet, L"a\u3042", 2);
     EXPECT_EQ(std::codecvt_base::partial, call.result);
@@ -133,11 +138,13 @@ TEST_F(AnsiStream, FileInTheCodePageReadsThroughTheStream) {
     for (const ansi_file& file : files_of_this_code_page()) {
         const auto path = write_file(L"ansi.txt", bytes(file.hex));
         std::wstring all;
-        for (const std::wstring& line : txtf_test::read_lines(path))
+        for (const std::wstring& line : txtf_test::read_lines(path)) {
             all += line + L"\n";
+        }
         std::wstring expected = file.text;
-        if (expected.empty() || expected.back() != L'\n')
+        if (expected.empty() || expected.back() != L'\n') {
             expected += L"\n";
+        }
         EXPECT_EQ(units(expected), units(all)) << file.hex;
     }
 }

@@ -31,15 +31,13 @@ const decode_case decode_cases[] = {
     {"pure ASCII stays open", mode_t{}, "61 62 0A", L"ab\n", detected_t::unknown, newline_seen_t::lf},
     {"repeated ASCII while open", mode_t{}, "61 62 61 62 09 61 0D 0A 61 62", L"abab\ta\nab", detected_t::unknown,
      newline_seen_t::crlf},
-    {"known ASCII after a lone CR", mode_t{}, "61 62 0D 61 62", L"ab\nab", detected_t::unknown,
-     newline_seen_t::cr},
+    {"known ASCII after a lone CR", mode_t{}, "61 62 0D 61 62", L"ab\nab", detected_t::unknown, newline_seen_t::cr},
     {"4-byte UTF-8 decides", mode_t{}, "F0 9F 98 80", L"\U0001F600", detected_t::utf8, newline_seen_t::none},
     {"later U+FEFF is a character", mode_t{}, "61 EF BB BF", L"a\uFEFF", detected_t::utf8, newline_seen_t::none},
     {"mark refused by the mode", bom_absent, "EF BB BF 61", L"\uFEFFa", detected_t::utf8, newline_seen_t::none},
     // Lenient UTF-8 once it is fixed.
     {"overlong NUL after a mark", mode_t{}, "EF BB BF C0 80", L"\0"s, detected_t::utf8, newline_seen_t::none},
-    {"CESU-8 pair", mode_t{}, "EF BB BF ED A0 BD ED B8 80", L"\U0001F600", detected_t::utf8,
-     newline_seen_t::none},
+    {"CESU-8 pair", mode_t{}, "EF BB BF ED A0 BD ED B8 80", L"\U0001F600", detected_t::utf8, newline_seen_t::none},
     {"broken CESU-8 pair", mode_t{}, "EF BB BF ED A0 BD 41 42 43", L"\uFFFDABC", detected_t::utf8,
      newline_seen_t::none},
     {"stray continuation byte", mode_t{}, "C3 A9 80 41", L"\u00E9\uFFFDA", detected_t::utf8, newline_seen_t::none},
@@ -51,15 +49,13 @@ const decode_case decode_cases[] = {
     {"UTF-16 high surrogate then A", mode_t{}, "FF FE 00 D8 41 00", L"\uFFFDA", detected_t::utf16,
      newline_seen_t::none},
     {"UTF-16 lone low surrogate", mode_t{}, "FF FE 00 DC", L"\uFFFD", detected_t::utf16, newline_seen_t::none},
-    {"UTF-32 above U+10FFFF", mode_t{}, "FF FE 00 00 00 00 11 00", L"\uFFFD", detected_t::utf32,
-     newline_seen_t::none},
+    {"UTF-32 above U+10FFFF", mode_t{}, "FF FE 00 00 00 00 11 00", L"\uFFFD", detected_t::utf32, newline_seen_t::none},
     {"UTF-32 surrogate", mode_t{}, "00 00 FE FF 00 00 DC 00", L"\uFFFD", detected_t::utf32, newline_seen_t::none},
     // Encodings named by the mode: a mark is still taken, the byte order comes from the mode.
-    {"UTF-16 by mode, late mark", encoding_utf16 | byte_order_big_endian, "FE FF 00 41", L"A",
-     detected_t::unknown, newline_seen_t::none},
-    {"UTF-16 by mode, no mark", encoding_utf16, "41 00 42 00", L"AB", detected_t::unknown, newline_seen_t::none},
-    {"UTF-8 by mode, late mark", encoding_utf8, "EF BB BF C0 80", L"\0"s, detected_t::unknown,
+    {"UTF-16 by mode, late mark", encoding_utf16 | byte_order_big_endian, "FE FF 00 41", L"A", detected_t::unknown,
      newline_seen_t::none},
+    {"UTF-16 by mode, no mark", encoding_utf16, "41 00 42 00", L"AB", detected_t::unknown, newline_seen_t::none},
+    {"UTF-8 by mode, late mark", encoding_utf8, "EF BB BF C0 80", L"\0"s, detected_t::unknown, newline_seen_t::none},
     {"UTF-32 by mode", encoding_utf32 | byte_order_big_endian | bom_absent, "00 00 FE FF", L"\uFEFF",
      detected_t::unknown, newline_seen_t::none},
     // Line ends.
@@ -78,13 +74,12 @@ const decode_case decode_cases[] = {
      newline_seen_t::cr},
     {"UTF-8 LF, CR LF and a tab", mode_t{}, "EF BB BF 61 0A 0D 0A 09 62", L"a\n\n\tb", detected_t::utf8,
      newline_seen_t::mixed},
-    {"UTF-8 CR LF, mode LF", newline_lf, "EF BB BF 61 0D 0A 62", L"a\n\nb", detected_t::utf8,
-     newline_seen_t::mixed},
+    {"UTF-8 CR LF, mode LF", newline_lf, "EF BB BF 61 0D 0A 62", L"a\n\nb", detected_t::utf8, newline_seen_t::mixed},
     {"overlong CR before LF", mode_t{}, "EF BB BF E0 80 8D 0A", L"\n", detected_t::utf8, newline_seen_t::crlf},
     {"long ASCII run, 2- and 3-byte", mode_t{}, "EF BB BF 41 42 43 44 45 46 47 48 49 C2 80 E4 B8 AD 4A 4B",
      L"ABCDEFGHI\u0080\u4E2DJK", detected_t::utf8, newline_seen_t::none},
-    {"UTF-8 surrogate then ASCII run", mode_t{}, "EF BB BF ED B0 80 41 42 43 44 45", L"\uFFFDABCDE",
-     detected_t::utf8, newline_seen_t::none},
+    {"UTF-8 surrogate then ASCII run", mode_t{}, "EF BB BF ED B0 80 41 42 43 44 45", L"\uFFFDABCDE", detected_t::utf8,
+     newline_seen_t::none},
     // Line ends and runs once UTF-16 is fixed.
     {"UTF-16 LE CR LF, CR and LF", mode_t{}, "FF FE 61 00 0D 00 0A 00 62 00 0D 00 63 00 0A 00 E9 00",
      L"a\nb\nc\n\u00E9", detected_t::utf16, newline_seen_t::mixed},
@@ -151,8 +146,8 @@ TEST(DecodeWaits, IncompleteInputAsksForMore) {
 // A character above U+FFFF into a one-unit output: the high surrogate, then
 // the low one from the byte held back, and only then everything consumed.
 TEST(DecodeSurrogates, PairCrossesTwoCallsIntoOneUnit) {
-    const char* const files[] = {"EF BB BF F0 9F 98 80", "F0 9F 98 80", "EF BB BF ED A0 BD ED B8 80",
-                                 "FF FE 3D D8 00 DE", "FE FF D8 3D DE 00", "FF FE 00 00 00 F6 01 00"};
+    const char* const files[] = {"EF BB BF F0 9F 98 80", "F0 9F 98 80",       "EF BB BF ED A0 BD ED B8 80",
+                                 "FF FE 3D D8 00 DE",    "FE FF D8 3D DE 00", "FF FE 00 00 00 F6 01 00"};
     const facet_t facet(mode_t{}, std::locale::classic(), 1);
     for (const char* hex : files) {
         SCOPED_TRACE(hex);
@@ -186,13 +181,13 @@ TEST(DecodeLength, CountsBytesOfWholeUnitsOnly) {
         {"61 62 C3 A9 63", 0, 0},
         {"61 62 C3 A9 63", 3, 4},
         {"61 62 C3 A9 63", 9, 5},
-        {"61 62 C3", 9, 2},                  // stops before the incomplete sequence
-        {"EF BB BF 61", 1, 4},               // the mark counts no unit
-        {"61 0D 0A 62", 2, 2},               // a, then the CR as LF
-        {"61 0D 0A 62", 3, 4},               // the LF of the pair counts nothing
-        {"EF BB BF 61 0D 0A 62", 2, 5},      // the same once UTF-8 is fixed
+        {"61 62 C3", 9, 2},              // stops before the incomplete sequence
+        {"EF BB BF 61", 1, 4},           // the mark counts no unit
+        {"61 0D 0A 62", 2, 2},           // a, then the CR as LF
+        {"61 0D 0A 62", 3, 4},           // the LF of the pair counts nothing
+        {"EF BB BF 61 0D 0A 62", 2, 5},  // the same once UTF-8 is fixed
         {"EF BB BF 61 0D 0A 62", 3, 7},
-        {"EF BB BF F0 9F 98 80 61", 1, 6},   // the high surrogate, last byte held back
+        {"EF BB BF F0 9F 98 80 61", 1, 6},  // the high surrogate, last byte held back
         {"EF BB BF F0 9F 98 80 61", 2, 7},
         {"EF BB BF F0 9F 98 80 61", 3, 8},
         {"FF FE 41 00 00 D8", 5, 4},

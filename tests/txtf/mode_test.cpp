@@ -40,10 +40,11 @@ TEST(NormalizeMode, KeepsValidFieldsAndResetsInvalidOnes) {
         {0x800, 0x800},
         {0xC00, 0x000},
         {0x200 | 0x1000 | 0x80000000, 0x200 | 0x1000 | 0x80000000},  // bits outside the fields pass
-        {0xCF1, 0x001},  // only the encoding survives
+        {0xCF1, 0x001},                                              // only the encoding survives
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(c.out, normalize_mode(static_cast<mode_t>(c.in))) << std::hex << c.in;
+    }
 }
 
 TEST(ModeLimits, MaxLengthAndEncodingFollowTheMode) {

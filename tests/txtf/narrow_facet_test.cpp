@@ -30,7 +30,8 @@ using txtf_test::units;
 // two units. Every other byte is its Latin-1 character.
 class odd_code_page : public std::codecvt<wchar_t, char, std::mbstate_t> {
 public:
-    explicit odd_code_page(int max_length) : std::codecvt<wchar_t, char, std::mbstate_t>(std::size_t{0}), max_length_(max_length) {}
+    explicit odd_code_page(int max_length)
+        : std::codecvt<wchar_t, char, std::mbstate_t>(std::size_t{0}), max_length_(max_length) {}
 
 protected:
     result do_in(std::mbstate_t&, const char* from, const char* from_end, const char*& from_next, wchar_t* to,
@@ -42,22 +43,35 @@ protected:
             std::wstring units;
             int length = 1;
             switch (b) {
-            case 0x5C: units = L"\u00A5"; break;
-            case 0x7E: return error;
+            case 0x5C:
+                units = L"\u00A5";
+                break;
+            case 0x7E:
+                return error;
             case 0x81:
-                if (from_end - from_next < 2)
+                if (from_end - from_next < 2) {
                     return partial;
+                }
                 units = L"\u3000";
                 length = 2;
                 break;
-            case 0x90: break;
-            case 0x91: units = L"\U0001F600"; break;
-            case 0x92: units = std::wstring(1, static_cast<wchar_t>(0xD800)); break;
-            case 0x93: units = L"AB"; break;
-            default: units = std::wstring(1, static_cast<wchar_t>(b));
+            case 0x90:
+                break;
+            case 0x91:
+                units = L"\U0001F600";
+                break;
+            case 0x92:
+                units = std::wstring(1, static_cast<wchar_t>(0xD800));
+                break;
+            case 0x93:
+                units = L"AB";
+                break;
+            default:
+                units = std::wstring(1, static_cast<wchar_t>(b));
             }
-            if (to_end - to_next < static_cast<std::ptrdiff_t>(units.size()))
+            if (to_end - to_next < static_cast<std::ptrdiff_t>(units.size())) {
                 return partial;
+            }
             to_next = std::copy(units.begin(), units.end(), to_next);
             from_next += length;
         }
@@ -109,10 +123,8 @@ TEST(NarrowFacet, LongCharactersOfTheCodePageSetTheMaxLength) {
         int max_length;
         int encoding;
     } const cases[] = {
-        {mode_t{}, 14, -1},
-        {bom_absent | newline_lf, 14, 0},
-        {encoding_ansi, 14, -1},
-        {encoding_ansi | newline_cr, 7, 3},
+        {mode_t{}, 14, -1},      {bom_absent | newline_lf, 14, 0},
+        {encoding_ansi, 14, -1}, {encoding_ansi | newline_cr, 7, 3},
         {encoding_utf8, 9, -1},
     };
     const std::locale locale = with_odd_code_page(7);

@@ -7,8 +7,9 @@
 #include <cwchar>
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc != 3)
+    if (argc != 3) {
         return ERROR_INVALID_PARAMETER;
+    }
     const bool write = std::wcscmp(argv[1], L"write") == 0;
     const wk::unique_handle file(CreateFileW(argv[2], write ? GENERIC_WRITE : GENERIC_READ,
                                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));

@@ -48,8 +48,9 @@ call_result plain_in(mode_t mode, const inner_codecvt& inner, std::uint32_t word
         }
         if (decoded.code_point != no_character) {
             to += put_utf16(state, decoded.code_point, to, to_end);
-            if (state.pending_count() != 0)
+            if (state.pending_count() != 0) {
                 --decoded.consumed;
+            }
         }
         from += decoded.consumed;
     }
@@ -58,12 +59,14 @@ call_result plain_in(mode_t mode, const inner_codecvt& inner, std::uint32_t word
 }
 
 // Pieces that meet every branch of the UTF-8 and open ASCII shortcuts and their edges.
+// clang-format off
 const char* const pieces[] = {
     "61", "62 63 64 65", "41 42 43 44 45 46 47 48", "09", "0D", "0A", "0D 0A", "0D 0D 0A", "7F", "00",
     "C3 A9", "C2 80", "DF BF", "E4 B8 AD", "E0 A0 80", "EF BF BD", "EF BF BE", "EF BB BF", "F0 9F 98 80",
     "F4 8F BF BF", "ED A0 BD ED B8 80", "ED A0 BD", "ED B8 80", "C0 80", "C1 BF", "E0 80 8D", "E0 80 8A",
     "80", "BF", "E9", "E9 74", "F8 88 80 80 80", "FC 84 80 80 80 80", "FF FE", "FE FF", "FF FE 00 00",
 };
+// clang-format on
 
 const mode_t modes[] = {
     mode_t{},
@@ -99,8 +102,9 @@ void expect_every_call_matches(const inner_codecvt& inner, const std::string& da
         ASSERT_EQ(expected.state, actual.state) << hex(offered) << " mode " << std::hex << mode;
         word = actual.state;
         offered.erase(0, static_cast<std::size_t>(actual.consumed));
-        if (fed == data.size() && actual.consumed == 0 && actual.produced.empty())
+        if (fed == data.size() && actual.consumed == 0 && actual.produced.empty()) {
             break;
+        }
     }
 }
 
@@ -112,14 +116,16 @@ TEST(DecodeShortcuts, EveryCallMatchesThePlainLoop) {
         // Files that begin with a mark, with UTF-8, or with the encoding left open.
         const char* const starts[] = {"", "EF BB BF", "C3 A9", "61 62"};
         data += bytes(starts[random() % std::size(starts)]);
-        for (int n = 1 + static_cast<int>(random() % 24); n > 0; --n)
+        for (int n = 1 + static_cast<int>(random() % 24); n > 0; --n) {
             data += bytes(pieces[random() % std::size(pieces)]);
+        }
         const mode_t mode = modes[random() % std::size(modes)];
         const std::size_t room = 1 + random() % 12;
         const std::size_t step = 1 + random() % 16;
         expect_every_call_matches(inner, data, mode, room, step);
-        if (::testing::Test::HasFatalFailure())
+        if (::testing::Test::HasFatalFailure()) {
             return;
+        }
     }
 }
 
@@ -127,11 +133,13 @@ TEST(DecodeShortcuts, EveryCallMatchesThePlainLoop) {
 // every line end, units next to the ones the UTF-16 run stops at, pairs and
 // lone halves, noncharacters, and units whose bytes read as CR or LF in the
 // other order.
+// clang-format off
 const std::u16string utf16_pieces[] = {
     u"a", u"bcde", u"ABCDEFGH", u"\t", u"\r", u"\n", u"\r\n", u"\r\r\n", u"\n\r", std::u16string(1, 0), u"\u000C",
     u"\u000E", u"\u00E9", u"\u4E2D", u"\uD7FF", u"\uE000", u"\uFEFF", u"\uFFFD", u"\uFFFE", u"\uFFFF", u"\u0D00",
     u"\u0A00", u"\U0001F600", u"\U0010FFFF", u"\xD83D", u"\xDE00", u"\xDE00\xD83D", u"\xD83D" u"a",
 };
+// clang-format on
 
 const mode_t utf16_modes[] = {
     mode_t{},
@@ -153,18 +161,22 @@ TEST(DecodeShortcuts, EveryCallMatchesThePlainLoopInUtf16) {
         // Automatic mode needs the mark; a mode that names UTF-16 may have one or not.
         const bool big_endian = random() % 2 != 0;
         std::u16string text;
-        if ((mode & encoding_mask) == encoding_automatic || random() % 2 != 0)
+        if ((mode & encoding_mask) == encoding_automatic || random() % 2 != 0) {
             text += u"\uFEFF";
-        for (int n = 1 + static_cast<int>(random() % 24); n > 0; --n)
+        }
+        for (int n = 1 + static_cast<int>(random() % 24); n > 0; --n) {
             text += utf16_pieces[random() % std::size(utf16_pieces)];
+        }
         std::string data = utf16_bytes(text, big_endian);
-        if (random() % 4 == 0)
+        if (random() % 4 == 0) {
             data += bytes("0D");  // an odd length: the last byte never makes a unit
+        }
         const std::size_t room = 1 + random() % 12;
         const std::size_t step = 1 + random() % 16;
         expect_every_call_matches(inner, data, mode, room, step);
-        if (::testing::Test::HasFatalFailure())
+        if (::testing::Test::HasFatalFailure()) {
             return;
+        }
     }
 }
 

@@ -29,8 +29,9 @@ std::string utf32_bytes(const std::wstring& s, bool big_endian) {
     std::string out;
     for (std::size_t i = 0; i < s.size(); ++i) {
         char32_t c = static_cast<char16_t>(s[i]);
-        if (c >= 0xD800 && c <= 0xDBFF)
+        if (c >= 0xD800 && c <= 0xDBFF) {
             c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<char16_t>(s[++i]) - 0xDC00);
+        }
         for (int k = 0; k < 4; ++k) {
             const int shift = 8 * (big_endian ? 3 - k : k);
             out += static_cast<char>((c >> shift) & 0xFF);
@@ -40,7 +41,8 @@ std::string utf32_bytes(const std::wstring& s, bool big_endian) {
 }
 
 std::string utf8_bytes(const std::wstring& s) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0, nullptr, nullptr);
+    const int size =
+        WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0, nullptr, nullptr);
     std::string out(size, '\0');
     WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), out.data(), size, nullptr, nullptr);
     return out;
@@ -49,8 +51,9 @@ std::string utf8_bytes(const std::wstring& s) {
 // The text with its line ends as they stand on disk.
 std::wstring with_crlf(const std::wstring& s) {
     std::wstring out;
-    for (wchar_t c : s)
+    for (wchar_t c : s) {
         out += c == L'\n' ? std::wstring(L"\r\n") : std::wstring(1, c);
+    }
     return out;
 }
 
@@ -106,11 +109,13 @@ TEST_F(TextStream, UnbufferedStandardStreamGivesTheSameUnits) {
 
 TEST_F(TextStream, LongFileCrossesManyBuffers) {
     std::wstring line = L"\u00E9\u4E2D\U0001F600";
-    while (line.size() < 300)
+    while (line.size() < 300) {
         line += L"abcdefghij";
+    }
     std::wstring expected;
-    for (int i = 0; i < 200; ++i)
+    for (int i = 0; i < 200; ++i) {
         expected += line + L"\n";
+    }
     const auto path = write_file(L"long.txt", utf8_bytes(with_crlf(expected)));
     wk::txtf::details::stream_impl<> stream(path);
     EXPECT_EQ(units(expected), units(read_all(stream)));

@@ -24,8 +24,9 @@ std::string hex(std::string_view data) {
     static constexpr char digits[] = "0123456789ABCDEF";
     std::string text;
     for (unsigned char b : data) {
-        if (!text.empty())
+        if (!text.empty()) {
             text += ' ';
+        }
         text += digits[b >> 4];
         text += digits[b & 0xF];
     }
@@ -36,10 +37,12 @@ std::string units(std::wstring_view text) {
     static constexpr char digits[] = "0123456789ABCDEF";
     std::string out;
     for (wchar_t unit : text) {
-        if (!out.empty())
+        if (!out.empty()) {
             out += ' ';
-        for (int shift = 12; shift >= 0; shift -= 4)
+        }
+        for (int shift = 12; shift >= 0; shift -= 4) {
             out += digits[(unit >> shift) & 0xF];
+        }
     }
     return out;
 }
@@ -76,8 +79,8 @@ call_result<std::string> out_once(const facet_t& facet, std::wstring_view text, 
     return {result, from_next - text.data(), out, state_word(mbstate)};
 }
 
-decoded_text decode_in_steps(const facet_t& facet, std::string_view data, std::size_t out_room,
-                             std::size_t in_step, std::mbstate_t state) {
+decoded_text decode_in_steps(const facet_t& facet, std::string_view data, std::size_t out_room, std::size_t in_step,
+                             std::mbstate_t state) {
     decoded_text result{{}, state, 0};
     std::string offered;
     std::size_t fed = 0;
@@ -93,8 +96,9 @@ decoded_text decode_in_steps(const facet_t& facet, std::string_view data, std::s
         const std::size_t consumed = static_cast<std::size_t>(from_next - offered.data());
         result.text.append(out.data(), to_next);
         offered.erase(0, consumed);
-        if (fed == data.size() && consumed == 0 && to_next == out.data())
+        if (fed == data.size() && consumed == 0 && to_next == out.data()) {
             break;
+        }
     }
     result.left_over = offered.size();
     return result;
@@ -115,8 +119,7 @@ encoded_bytes encode(const facet_t& facet, std::wstring_view text, std::mbstate_
     std::vector<char> out(16 * text.size() + 16);
     const wchar_t* from_next = nullptr;
     char* to_next = nullptr;
-    facet.out(state, text.data(), text.data() + text.size(), from_next, out.data(), out.data() + out.size(),
-              to_next);
+    facet.out(state, text.data(), text.data() + text.size(), from_next, out.data(), out.data() + out.size(), to_next);
     return {std::string(out.data(), to_next), state};
 }
 

@@ -64,8 +64,8 @@ struct decoded_text {
 // per call, the output has room for out_room units, and unconsumed bytes are
 // offered again with the next call. Stops when a call with every byte offered
 // makes no progress.
-decoded_text decode_in_steps(const facet_t& facet, std::string_view data, std::size_t out_room,
-                             std::size_t in_step, std::mbstate_t state = {});
+decoded_text decode_in_steps(const facet_t& facet, std::string_view data, std::size_t out_room, std::size_t in_step,
+                             std::mbstate_t state = {});
 
 // Bytes of a file and what the facet makes of them once they are all read.
 struct decode_case {

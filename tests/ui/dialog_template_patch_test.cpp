@@ -14,7 +14,7 @@ namespace {
 constexpr WORD extended_id = 200;  // DIALOGEX in dialog_templates.rc
 constexpr WORD plain_id = 201;     // DIALOG
 constexpr WORD missing_id = 299;
-constexpr WORD other_id = 210;     // DIALOGEX in dialog_templates_other.rc only
+constexpr WORD other_id = 210;  // DIALOGEX in dialog_templates_other.rc only
 
 // The template's first bytes as they stand in the loaded resources.
 std::vector<BYTE> template_bytes(WORD id, std::size_t count) {
@@ -33,7 +33,8 @@ DWORD protection_of(WORD id) {
 }
 
 DWORD dword_at(const std::vector<BYTE>& bytes, std::size_t offset) {
-    return bytes[offset] | bytes[offset + 1] << 8 | bytes[offset + 2] << 16 | static_cast<DWORD>(bytes[offset + 3]) << 24;
+    return bytes[offset] | bytes[offset + 1] << 8 | bytes[offset + 2] << 16 |
+           static_cast<DWORD>(bytes[offset + 3]) << 24;
 }
 
 INT_PTR CALLBACK quiet_dialog_proc(HWND, UINT, WPARAM, LPARAM) {

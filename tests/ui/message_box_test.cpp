@@ -222,8 +222,8 @@ protected:
 
     HWND make_window(const wchar_t* name, DWORD ex_style = 0, DWORD style = WS_OVERLAPPEDWINDOW | WS_VISIBLE,
                      HWND owner = nullptr) {
-        HWND window = CreateWindowExW(ex_style, L"WkMessageBoxOwner", name, style, 100, 100, 300, 200, owner,
-                                      nullptr, GetModuleHandleW(nullptr), nullptr);
+        HWND window = CreateWindowExW(ex_style, L"WkMessageBoxOwner", name, style, 100, 100, 300, 200, owner, nullptr,
+                                      GetModuleHandleW(nullptr), nullptr);
         windows_.insert(windows_.begin(), window);
         return window;
     }
@@ -256,8 +256,8 @@ TEST_F(MessageBoxOwner, HookedOwnerIsEnabledBeforeAndTheOtherWindowAfter) {
     const shown_box box = show(L"two windows", L"Owner", MB_OK, IDOK);
     EXPECT_EQ(first, box.seen.owner);
     // The box itself disables its owner while it is open.
-    const std::vector<std::wstring> expected{L"opening", L"first enabled", L"first disabled", L"first enabled",
-                                             L"second enabled", L"closed"};
+    const std::vector<std::wstring> expected{L"opening",       L"first enabled",  L"first disabled",
+                                             L"first enabled", L"second enabled", L"closed"};
     EXPECT_EQ(expected, events);
 }
 

@@ -40,8 +40,8 @@ protected:
     }
 
     HWND make_window(DWORD style, int x, int y, int width, int height, HWND parent = nullptr) {
-        HWND window = CreateWindowExW(0, L"WkPlacementTest", L"placement", style, x, y, width, height, parent,
-                                      nullptr, GetModuleHandleW(nullptr), nullptr);
+        HWND window = CreateWindowExW(0, L"WkPlacementTest", L"placement", style, x, y, width, height, parent, nullptr,
+                                      GetModuleHandleW(nullptr), nullptr);
         EXPECT_NE(nullptr, window);
         if (parent == nullptr) {
             windows_.push_back(window);
@@ -148,15 +148,20 @@ TEST(KeepRectOnScreen, MovesOnlyRectanglesLessThanHalfVisible) {
         RECT expected;
     } const cases[] = {
         {"inside", {100, 100, 300, 200}, {100, 100, 300, 200}},
-        {"exactly half visible", {screen.right - 100, 100, screen.right + 100, 200},
+        {"exactly half visible",
+         {screen.right - 100, 100, screen.right + 100, 200},
          {screen.right - 100, 100, screen.right + 100, 200}},
-        {"less than half visible", {screen.right - 99, 100, screen.right + 101, 200},
+        {"less than half visible",
+         {screen.right - 99, 100, screen.right + 101, 200},
          {work.right - 200, 100, work.right, 200}},
-        {"below the bottom", {100, screen.bottom - 10, 300, screen.bottom + 90},
+        {"below the bottom",
+         {100, screen.bottom - 10, 300, screen.bottom + 90},
          {100, work.bottom - 100, 300, work.bottom}},
-        {"corner left of the screen", {screen.left - 150, 100, screen.left + 50, 200},
+        {"corner left of the screen",
+         {screen.left - 150, 100, screen.left + 50, 200},
          {screen.left, 100, screen.left + 200, 200}},
-        {"corner above the screen", {100, screen.top - 300, 300, screen.top - 200},
+        {"corner above the screen",
+         {100, screen.top - 300, 300, screen.top - 200},
          {100, screen.top, 300, screen.top + 100}},
         // The corner's shift alone makes these half visible, so they stay
         // where it put them instead of being pulled into the work area.
@@ -166,9 +171,11 @@ TEST(KeepRectOnScreen, MovesOnlyRectanglesLessThanHalfVisible) {
         {"corner above the screen, partly beyond its right",
          {screen.right - 120, screen.top - 80, screen.right + 80, screen.top + 20},
          {screen.right - 120, screen.top, screen.right + 80, screen.top + 100}},
-        {"wider than the work area", {work.right - 100, 100, work.right - 100 + work_width + 200, 200},
+        {"wider than the work area",
+         {work.right - 100, 100, work.right - 100 + work_width + 200, 200},
          {work.left, 100, work.left + work_width + 200, 200}},
-        {"taller than the work area", {100, work.bottom - 100, 300, work.bottom - 100 + work_height + 200},
+        {"taller than the work area",
+         {100, work.bottom - 100, 300, work.bottom - 100 + work_height + 200},
          {100, work.top, 300, work.top + work_height + 200}},
     };
     for (const auto& c : cases) {
@@ -188,8 +195,8 @@ HWND make_dialog() {
         DLGTEMPLATE header;
         WORD menu, window_class, title;
     } dialog_template{{WS_POPUP, 0, 0, 0, 0, 100, 50}, 0, 0, 0};
-    return CreateDialogIndirectParamW(GetModuleHandleW(nullptr), &dialog_template.header, nullptr,
-                                      empty_dialog_proc, 0);
+    return CreateDialogIndirectParamW(GetModuleHandleW(nullptr), &dialog_template.header, nullptr, empty_dialog_proc,
+                                      0);
 }
 
 TEST(SetDialogResult, ReturnsTheValueOrStoresItAsTheMessageResult) {
@@ -201,9 +208,9 @@ TEST(SetDialogResult, ReturnsTheValueOrStoresItAsTheMessageResult) {
         UINT message;
         bool returned;
     } const cases[] = {
-        {WM_VKEYTOITEM, true},     {WM_CHARTOITEM, true},      {WM_QUERYDRAGICON, true},
-        {WM_COMPAREITEM, true},    {WM_INITDIALOG, true},      {WM_COMMAND, false},
-        {WM_NOTIFY, false},        {WM_CTLCOLORMSGBOX, false}, {WM_CTLCOLORSTATIC, false},
+        {WM_VKEYTOITEM, true},  {WM_CHARTOITEM, true},      {WM_QUERYDRAGICON, true},
+        {WM_COMPAREITEM, true}, {WM_INITDIALOG, true},      {WM_COMMAND, false},
+        {WM_NOTIFY, false},     {WM_CTLCOLORMSGBOX, false}, {WM_CTLCOLORSTATIC, false},
     };
     for (const auto& c : cases) {
         SetWindowLongW(dialog, DWLP_MSGRESULT, untouched);

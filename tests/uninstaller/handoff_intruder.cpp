@@ -67,8 +67,8 @@ bool delete_and_replace(const fs::path& file) {
 int intrude(const fs::path& temp_folder, const fs::path& report) {
     const wk::unique_handle event(CreateEventW(nullptr, TRUE, FALSE, delete_request_event_name));
     fs::path file;
-    if (!event || !wk_test::wait_until([&] { return !(file = helper_file(temp_folder)).empty() && mapping_exists(); },
-                                       20000)) {
+    if (!event ||
+        !wk_test::wait_until([&] { return !(file = helper_file(temp_folder)).empty() && mapping_exists(); }, 20000)) {
         return 1;
     }
     std::ofstream lines(report, std::ios::binary);

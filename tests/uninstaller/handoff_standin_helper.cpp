@@ -76,10 +76,9 @@ int wmain(int argc, wchar_t** argv) {
         return 1;
     }
     const delete_request_t record = read_record(argv[1]);
-    const std::wstring report = std::wstring(GetCommandLineW()) + L"\n" + current_folder() + L"\n" +
-                                hexadecimal(&record, sizeof record) + L"\n" +
-                                std::to_wstring(GetProcessId(record.process)) + L"\n" +
-                                std::to_wstring(creation_time()) + L"\n";
+    const std::wstring report =
+        std::wstring(GetCommandLineW()) + L"\n" + current_folder() + L"\n" + hexadecimal(&record, sizeof record) +
+        L"\n" + std::to_wstring(GetProcessId(record.process)) + L"\n" + std::to_wstring(creation_time()) + L"\n";
     if (!write_report(environment_variable(L"WK_HANDOFF_STANDIN_REPORT"), report)) {
         return 1;
     }

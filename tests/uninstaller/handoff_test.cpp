@@ -9,10 +9,10 @@
 #include "wk/fs/random.hpp"
 
 #include "testkit/program_beside.hpp"
-#include "tests/support/scoped_environment.hpp"
-#include "tests/support/scratch_folder.hpp"
 #include "testkit/second_process.hpp"
 #include "testkit/wait.hpp"
+#include "tests/support/scoped_environment.hpp"
+#include "tests/support/scratch_folder.hpp"
 
 #include <windows.h>
 
@@ -167,8 +167,7 @@ protected:
     // folder levels go once the probe has ended, and the helper deletes its
     // own file.
     void expect_removed_by_the_real_helper(const fs::path& app) const {
-        EXPECT_TRUE(wk_test::wait_until([&] { return !fs::exists(app / L"one"); }, 20000))
-            << "the file and two levels";
+        EXPECT_TRUE(wk_test::wait_until([&] { return !fs::exists(app / L"one"); }, 20000)) << "the file and two levels";
         EXPECT_TRUE(fs::exists(app));
         EXPECT_TRUE(wk_test::wait_until([&] { return temp_files().empty(); }, 20000)) << "the helper deleted itself";
     }
@@ -185,8 +184,7 @@ protected:
     const fs::path report_path_ = scratch_.path() / L"report.txt";
     const wk_test::scoped_environment_variable tmp_{L"TMP", temp_.native()};
     const wk_test::scoped_environment_variable temp_variable_{L"TEMP", temp_.native()};
-    const wk_test::scoped_environment_variable report_variable_{L"WK_HANDOFF_STANDIN_REPORT",
-                                                                report_path_.native()};
+    const wk_test::scoped_environment_variable report_variable_{L"WK_HANDOFF_STANDIN_REPORT", report_path_.native()};
     uninstall_app app_;
 };
 
@@ -239,7 +237,8 @@ wk::unique_handle take_name(const taken_name& taken) {
     const std::wstring name = delete_request_mapping_prefix + std::to_wstring(taken.number);
     switch (taken.by) {
     case holder::mapping:
-        return wk::unique_handle(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 16, name.c_str()));
+        return wk::unique_handle(
+            CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 16, name.c_str()));
     case holder::event:
         return wk::unique_handle(CreateEventW(nullptr, TRUE, FALSE, name.c_str()));
     case holder::denied_mapping: {
@@ -365,8 +364,7 @@ TEST_F(HandOff, FailsWithoutHangingAndWithoutLeavingAFile) {
     for (const probe_case& c : failure_cases) {
         SCOPED_TRACE(c.what);
         const wk_test::scoped_environment_variable mode(
-            L"WK_HANDOFF_STANDIN_MODE",
-            c.standin_mode ? std::optional<std::wstring>(c.standin_mode) : std::nullopt);
+            L"WK_HANDOFF_STANDIN_MODE", c.standin_mode ? std::optional<std::wstring>(c.standin_mode) : std::nullopt);
         const wk_test::second_process probe(c.program);
         ASSERT_TRUE(probe.started());
         EXPECT_EQ(0u, probe.wait(30000)) << "false, within the time";
@@ -443,8 +441,8 @@ TEST_F(HandOff, AnotherProgramOfTheUserCannotPutItsOwnInTheHelpersPlace) {
     const wk_test::scoped_environment_variable marker_variable(L"WK_INTRUDER_MARKER", marker.native());
 
     // It holds the hand-off event until it has had its try at the file.
-    const wk_test::second_process intruder(L"handoff_intruder.exe", L"\"" + temp_.native() + L"\" \"" +
-                                                                         attempts.native() + L"\"");
+    const wk_test::second_process intruder(L"handoff_intruder.exe",
+                                           L"\"" + temp_.native() + L"\" \"" + attempts.native() + L"\"");
     ASSERT_TRUE(wk_test::wait_until([] {
         return static_cast<bool>(wk::unique_handle(OpenEventW(SYNCHRONIZE, FALSE, delete_request_event_name)));
     }));

@@ -10,8 +10,8 @@ int wmain(int argc, wchar_t** argv) {
     if (argc != 4) {
         return ERROR_INVALID_PARAMETER;
     }
-    const wk::unique_handle file(CreateFileW(argv[1], GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                             OPEN_EXISTING, 0, nullptr));
+    const wk::unique_handle file(
+        CreateFileW(argv[1], GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
     if (!file) {
         return static_cast<int>(GetLastError());
     }

@@ -1,10 +1,10 @@
 #include "uninstaller/install_log.hpp"
 
 #include "testkit/program_beside.hpp"
+#include "testkit/second_process.hpp"
 #include "tests/support/scoped_environment.hpp"
 #include "tests/support/scratch_folder.hpp"
 #include "tests/support/scratch_key.hpp"
-#include "testkit/second_process.hpp"
 #include "uninstaller/uninstall_key.hpp"
 #include "wk/registry/reg_key.hpp"
 
@@ -110,10 +110,9 @@ protected:
                 wk_test::apply_security(entry.get(), lock, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION));
         }
         // A probe still running when the time is up is ended here, before the key is unlocked.
-        const DWORD exit_code =
-            wk_test::second_process(wk_test::program_file{probe.native()},
-                                    L"\"" + key_path + L"\" \"" + folder(current).native() + L"\"")
-                .wait(30000);
+        const DWORD exit_code = wk_test::second_process(wk_test::program_file{probe.native()},
+                                                        L"\"" + key_path + L"\" \"" + folder(current).native() + L"\"")
+                                    .wait(30000);
         if (c.lock != key_lock::none) {
             EXPECT_TRUE(wk_test::apply_security(entry.get(), L"D:(A;;KA;;;WD)", DACL_SECURITY_INFORMATION));
         }
@@ -131,8 +130,8 @@ protected:
 
 TEST_F(InstallLogLocator, TriesTheListedProgramAndProductFoldersInTurn) {
     const locator_case cases[] = {
-        {"beside the listed file", L"<listed>\\Uninstall.exe", REG_SZ, key_lock::none, true,
-         listed | program | product, listed},
+        {"beside the listed file", L"<listed>\\Uninstall.exe", REG_SZ, key_lock::none, true, listed | program | product,
+         listed},
         {"expandable value as stored", L"<listed>\\Uninstall.exe", REG_EXPAND_SZ, key_lock::none, true,
          listed | program, listed},
         {"listed folder without a log", L"<listed>\\Uninstall.exe", REG_SZ, key_lock::none, true, program | product,
@@ -140,8 +139,8 @@ TEST_F(InstallLogLocator, TriesTheListedProgramAndProductFoldersInTurn) {
         {"only the product's folder", L"<listed>\\Uninstall.exe", REG_SZ, key_lock::none, true, product, product},
         {"no log anywhere", L"<listed>\\Uninstall.exe", REG_SZ, key_lock::none, true, none, none},
         {"no value", nullptr, REG_SZ, key_lock::none, true, program | product, program},
-        {"quoted value, not unquoted", L"\"<listed>\\Uninstall.exe\"", REG_SZ, key_lock::none, true,
-         listed | product, product},
+        {"quoted value, not unquoted", L"\"<listed>\\Uninstall.exe\"", REG_SZ, key_lock::none, true, listed | product,
+         product},
         {"variable, not expanded", L"%WK_LOCATOR_LISTED%\\Uninstall.exe", REG_EXPAND_SZ, key_lock::none, true,
          listed | product, product},
         // A path without a folder, or one that the current folder or drive
@@ -149,12 +148,11 @@ TEST_F(InstallLogLocator, TriesTheListedProgramAndProductFoldersInTurn) {
         // place is not tried.
         {"empty value", L"", REG_SZ, key_lock::none, true, current, none},
         {"bare file name", L"Uninstall.exe", REG_SZ, key_lock::none, true, current, none},
-        {"value relative to the current folder", L".\\Uninstall.exe", REG_SZ, key_lock::none, true,
-         current | program, program},
+        {"value relative to the current folder", L".\\Uninstall.exe", REG_SZ, key_lock::none, true, current | program,
+         program},
         {"value in a folder below the current one", L"sub\\Uninstall.exe", REG_SZ, key_lock::none, true,
          below_current | product, product},
-        {"value relative to the current drive", L"<drive>Uninstall.exe", REG_SZ, key_lock::none, true, current,
-         none},
+        {"value relative to the current drive", L"<drive>Uninstall.exe", REG_SZ, key_lock::none, true, current, none},
         {"no product path", L"<listed>\\Uninstall.exe", REG_SZ, key_lock::none, false, current, none},
         // A refused key or value is a place without a log, not a failure.
         {"uninstall key refused", L"<listed>\\Uninstall.exe", REG_SZ, key_lock::key, true, listed | program, program},

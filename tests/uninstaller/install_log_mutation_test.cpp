@@ -9,8 +9,8 @@
 // thousand logs), for long runs by hand.
 #include "uninstaller/install_log.hpp"
 
-#include "tests/support/scratch_folder.hpp"
 #include "testkit/log_encoding.hpp"
+#include "tests/support/scratch_folder.hpp"
 #include "tests/uninstaller/log_items.hpp"
 #include "wk/l10n/language.hpp"
 
@@ -172,8 +172,7 @@ private:
     }
 
     std::string odd_mark_bytes() {
-        static const char* const marks[] = {"\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF", "\xEF\xBB", "\xFF", "\xFE",
-                                            "\xEF"};
+        static const char* const marks[] = {"\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF", "\xEF\xBB", "\xFF", "\xFE", "\xEF"};
         switch (pick(3)) {
         case 0:
             return std::string("\xFF\xFE\0\0", 4);
@@ -278,13 +277,12 @@ TEST(InstallLogMutation, DamagedLogsGiveWellFormedItemsUpToTheDamage) {
         install_log log;
         log.read(path);
 
-        SCOPED_TRACE(::testing::Message() << "log " << index << " of seed " << seed << ", "
-                                          << encodings[which].name << ", first change at byte "
-                                          << damaged.first_change);
+        SCOPED_TRACE(::testing::Message() << "log " << index << " of seed " << seed << ", " << encodings[which].name
+                                          << ", first change at byte " << damaged.first_change);
         const std::vector<std::wstring> items = install_log_test::described(log.items);
         const auto bad = std::find_if_not(log.items.begin(), log.items.end(), well_formed);
-        ASSERT_TRUE(bad == log.items.end()) << "ill-formed item (kind category path): "
-                                            << items[static_cast<std::size_t>(bad - log.items.begin())];
+        ASSERT_TRUE(bad == log.items.end())
+            << "ill-formed item (kind category path): " << items[static_cast<std::size_t>(bad - log.items.begin())];
         // Item lines that end before the first change are read as before.
         const auto intact =
             std::upper_bound(original.item_ends.begin(), original.item_ends.end(), damaged.first_change) -

@@ -1,8 +1,8 @@
 #include "uninstaller/install_log.hpp"
 
-#include "tests/support/scratch_folder.hpp"
-#include "testkit/second_process.hpp"
 #include "testkit/log_encoding.hpp"
+#include "testkit/second_process.hpp"
+#include "tests/support/scratch_folder.hpp"
 #include "tests/uninstaller/log_items.hpp"
 #include "uninstaller/uninstall_key.hpp"
 #include "wk/l10n/language.hpp"
@@ -58,8 +58,7 @@ const std::vector<log_case>& log_cases() {
                       L"3:0203:1 -- C:\\Program Files\\Planora 6\\R\u00E9glages.ini",
                       L"4:0302:0 -- C:\\Program Files\\Planora 6\\help.chm",
                       L"5:04ff:0 -- C:\\Users\\Zo\u00E9\\Start Menu\\Planora 6\\Planora.lnk",
-                      L"6:0500:0 -- HKLM\\" + product_uninstall_key(planora_6),
-                      L"7:0600:0 -- nothing to remove"}),
+                      L"6:0500:0 -- HKLM\\" + product_uninstall_key(planora_6), L"7:0600:0 -- nothing to remove"}),
          {L"0 0 C:\\Program Files\\Planora 6", L"1 0 C:\\Program Files\\Planora 6\\Planora.exe",
           L"2 3 C:\\Program Files\\Planora 6\\R\u00E9glages.ini", L"3 2 C:\\Program Files\\Planora 6\\help.chm",
           L"4 -1 C:\\Users\\Zo\u00E9\\Start Menu\\Planora 6\\Planora.lnk", L"5 0 ", L"6 0 "}},
@@ -69,10 +68,12 @@ const std::vector<log_case>& log_cases() {
         {"version 2", crlf_lines({L"// Uninstall Log File v2", L"1:0100:0 -- C:\\a"}), {}},
         {"version 1.0", crlf_lines({L"// Uninstall Log File v1.0", L"1:0100:0 -- C:\\a"}), {L"1 0 C:\\a"}},
         {"version 01", crlf_lines({L"// Uninstall Log File v01", L"1:0100:0 -- C:\\a"}), {L"1 0 C:\\a"}},
-        {"blank before the version", crlf_lines({L"// Uninstall Log File v \t1", L"1:0100:0 -- C:\\a"}),
+        {"blank before the version",
+         crlf_lines({L"// Uninstall Log File v \t1", L"1:0100:0 -- C:\\a"}),
          {L"1 0 C:\\a"}},
         {"three slashes, no blank", crlf_lines({L"///Uninstall Log File v1", L"1:0100:0 -- C:\\a"}), {L"1 0 C:\\a"}},
-        {"marker inside other text", crlf_lines({L"// Planora Uninstall Log File v1 (Unicode)", L"1:0100:0 -- C:\\a"}),
+        {"marker inside other text",
+         crlf_lines({L"// Planora Uninstall Log File v1 (Unicode)", L"1:0100:0 -- C:\\a"}),
          {L"1 0 C:\\a"}},
         {"marker in other case", crlf_lines({L"// uninstall log file v1", L"1:0100:0 -- C:\\a"}), {}},
         {"marker without version", crlf_lines({L"// Uninstall Log File v", L"1:0100:0 -- C:\\a"}), {}},
@@ -87,12 +88,12 @@ const std::vector<log_case>& log_cases() {
          crlf_lines({L"// Uninstall Log File v1", L"1:0100:0 -- C:\\a", L"// Planora", L"2:0100:0 -- C:\\b"}),
          {L"1 0 C:\\a"}},
         {"index 3 without its marker",
-         crlf_lines({L"// Uninstall Log File v1", L"1:0100:0 -- C:\\a", L"2:0100:0 -- C:\\b",
-                     L"// Install Path: C:\\x", L"3:0100:0 -- C:\\c"}),
+         crlf_lines({L"// Uninstall Log File v1", L"1:0100:0 -- C:\\a", L"2:0100:0 -- C:\\b", L"// Install Path: C:\\x",
+                     L"3:0100:0 -- C:\\c"}),
          {L"1 0 C:\\a", L"1 0 C:\\b"}},
         {"index 4 without its marker",
-         crlf_lines({L"// Uninstall Log File v1", L"1:0100:0 -- C:\\a", L"// Installation",
-                     L"// Install Path : C:\\x", L"// Shortcut: C:\\y", L"2:0100:0 -- C:\\b"}),
+         crlf_lines({L"// Uninstall Log File v1", L"1:0100:0 -- C:\\a", L"// Installation", L"// Install Path : C:\\x",
+                     L"// Shortcut: C:\\y", L"2:0100:0 -- C:\\b"}),
          {L"1 0 C:\\a"}},
         {"blank lines do not count",
          L"\r\n// Uninstall Log File v1\r\n\r\n\r\n// Planora\r\n\r\n// Install\r\n// Install Path : C:\\x\r\n"
@@ -102,10 +103,12 @@ const std::vector<log_case>& log_cases() {
          L"// Uninstall Log File v1\r// Planora\n\n// Install\r\n\r// Install Path : C:\\x\n"
          L"// Shortcut Path : C:\\y\r\r\n1:0100:0 -- C:\\a\n2:0100:0 -- C:\\b\r3:0100:0 -- C:\\c\r\n",
          {L"1 0 C:\\a", L"1 0 C:\\b", L"1 0 C:\\c"}},
-        {"last line without line end", with_header({L"1:0100:0 -- C:\\a"}) + L"2:0100:0 -- C:\\Zo\u00E9",
+        {"last line without line end",
+         with_header({L"1:0100:0 -- C:\\a"}) + L"2:0100:0 -- C:\\Zo\u00E9",
          {L"1 0 C:\\a", L"1 0 C:\\Zo\u00E9"}},
         {"line of blanks", with_header({L"1:0100:0 -- C:\\a", L" \t ", L"2:0100:0 -- C:\\b"}), {L"1 0 C:\\a"}},
-        {"comment after white space", with_header({L"1:0100:0 -- C:\\a", L"\t// note", L"2:0100:0 -- C:\\b"}),
+        {"comment after white space",
+         with_header({L"1:0100:0 -- C:\\a", L"\t// note", L"2:0100:0 -- C:\\b"}),
          {L"1 0 C:\\a"}},
         {"comments after the header",
          with_header({L"// files", L"1:0100:0 -- C:\\a", L"//", L"// Uninstall Log File v2", L"2:0100:0 -- C:\\b"}),
@@ -114,7 +117,8 @@ const std::vector<log_case>& log_cases() {
          with_header({L"1:500:0 -- HKLM\\x", L"2:600:1 -- y", L"3:700:0 -- C:\\z", L"4:100:0 -- C:\\w"}),
          {L"5 0 ", L"6 0 "}},
         {"negative code", with_header({L"1:-1:0 -- C:\\a"}), {}},
-        {"category 255 in either case", with_header({L"1:1ff:0 -- C:\\a", L"2:1FF:0 -- C:\\b", L"3:0fe:0 -- C:\\c"}),
+        {"category 255 in either case",
+         with_header({L"1:1ff:0 -- C:\\a", L"2:1FF:0 -- C:\\b", L"3:0fe:0 -- C:\\c"}),
          {L"1 -1 C:\\a", L"1 -1 C:\\b", L"0 254 C:\\c"}},
         {"hexadecimal prefix and sign",
          with_header({L"1:0x100:0 -- C:\\a", L"2:0X2a0:0 -- C:\\b", L"3:+101:0 -- C:\\c"}),
@@ -137,7 +141,8 @@ const std::vector<log_case>& log_cases() {
          {L"1 0 C:\\a", L"1 0 C:\\b", L"1 0 C:\\c"}},
         {"missing colon", with_header({L"1:100:0 -- C:\\a", L"2 100:0 -- C:\\b"}), {L"1 0 C:\\a"}},
         {"white space between and around the fields",
-         with_header({L"\t1 :\t100 : 0\t--  \t C:\\Program Files\\a b.txt \t "}), {L"1 0 C:\\Program Files\\a b.txt"}},
+         with_header({L"\t1 :\t100 : 0\t--  \t C:\\Program Files\\a b.txt \t "}),
+         {L"1 0 C:\\Program Files\\a b.txt"}},
         // A path loses only ASCII white space at its end: Windows keeps the
         // other spaces in a name, so trimming them would name another file.
         // The grammar still sees the line without them: "--" followed by
@@ -146,14 +151,15 @@ const std::vector<log_case>& log_cases() {
          with_header({L"1:100:0 -- C:\\a.txt  \t", L"2:100:0 -- C:\\b.txt\v\f"}),
          {L"1 0 C:\\a.txt", L"1 0 C:\\b.txt"}},
         {"path ending in an ideographic space",
-         with_header({L"1:100:0 -- C:\\victim.txt\u3000", L"2:100:0 -- C:\\c.txt\u3000 \t",
-                      L"3:100:0 -- \u3000", L"4:100:0 -- C:\\d"}),
+         with_header({L"1:100:0 -- C:\\victim.txt\u3000", L"2:100:0 -- C:\\c.txt\u3000 \t", L"3:100:0 -- \u3000",
+                      L"4:100:0 -- C:\\d"}),
          {L"1 0 C:\\victim.txt\u3000", L"1 0 C:\\c.txt\u3000"}},
         {"path ending in a no-break space",
-         with_header({L"1:000:0 -- C:\\empty\u00A0", L"2:100:0 -- C:\\victim.txt\u00A0 ",
-                      L"3:100:0 -- \u00A0", L"4:100:0 -- C:\\d"}),
+         with_header({L"1:000:0 -- C:\\empty\u00A0", L"2:100:0 -- C:\\victim.txt\u00A0 ", L"3:100:0 -- \u00A0",
+                      L"4:100:0 -- C:\\d"}),
          {L"0 0 C:\\empty\u00A0", L"1 0 C:\\victim.txt\u00A0"}},
-        {"characters beyond the basic plane", with_header({L"1:100:0 -- C:\\\U0001F600.txt"}),
+        {"characters beyond the basic plane",
+         with_header({L"1:100:0 -- C:\\\U0001F600.txt"}),
          {L"1 0 C:\\\U0001F600.txt"}},
     };
     return cases;
@@ -188,11 +194,13 @@ TEST_F(InstallLogReader, LastLineCutInsideACharacterIsNoItem) {
         // Nothing has decided the encoding yet, so the E9 may still start a
         // UTF-8 sequence.
         {"ANSI, first accent last", header + "2:100:0 -- C:\\caf\xE9", {L"1 0 C:\\a"}},
-        {"ANSI decided before", header + "2:100:0 -- C:\\caf\xE9\r\n3:100:0 -- C:\\caf\xE9",
+        {"ANSI decided before",
+         header + "2:100:0 -- C:\\caf\xE9\r\n3:100:0 -- C:\\caf\xE9",
          {L"1 0 C:\\a", L"1 0 C:\\caf\u00E9", L"1 0 C:\\caf\u00E9"}},
         {"UTF-8, first lead byte last", header + "2:100:0 -- C:\\caf\xC3", {L"1 0 C:\\a"}},
         {"UTF-8 decided before, three-byte character cut",
-         header + "2:100:0 -- C:\\caf\xC3\xA9\r\n3:100:0 -- C:\\\xE2\x82", {L"1 0 C:\\a", L"1 0 C:\\caf\u00E9"}},
+         header + "2:100:0 -- C:\\caf\xC3\xA9\r\n3:100:0 -- C:\\\xE2\x82",
+         {L"1 0 C:\\a", L"1 0 C:\\caf\u00E9"}},
         // Not at the end of the file, a lone lead byte is just undecodable.
         {"UTF-8 decided before, lead byte before the line end",
          header + "2:100:0 -- C:\\caf\xC3\xA9\r\n3:100:0 -- C:\\caf\xC3\r\n",

@@ -21,14 +21,13 @@
 
 namespace {
 
-
 // The main dialog, run modally on its own thread until the test ends it.
 class running_main_dialog {
 public:
     running_main_dialog()
         : thread_([this] {
-              result_ = DialogBoxParamW(wk::resource_module(), MAKEINTRESOURCEW(IDD_MAIN), nullptr,
-                                        main_dialog_proc_stub, 0);
+              result_ =
+                  DialogBoxParamW(wk::resource_module(), MAKEINTRESOURCEW(IDD_MAIN), nullptr, main_dialog_proc_stub, 0);
           }) {
         dialog_ = wk_test::wait_for_main_dialog(GetCurrentProcessId());
     }

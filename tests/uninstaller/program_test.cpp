@@ -91,7 +91,8 @@ const ui_texts czech{L"Odinstalace \u2013 Planix 6.08a",
                      L"OK",
                      L"Odinstalace",
                      L"Opravdu chcete odinstalovat \u2018Planix\u2019?",
-                     L"P\u0159ed pokra\u010dov\u00e1n\u00edm odinstalov\u00e1n\u00ed je pot\u0159eba zav\u0159\u00edt \u2018Planix\u2019.",
+                     L"P\u0159ed pokra\u010dov\u00e1n\u00edm odinstalov\u00e1n\u00ed je pot\u0159eba zav\u0159\u00edt "
+                     L"\u2018Planix\u2019.",
                      L"K odinstalov\u00e1n\u00ed programu je zapot\u0159eb\u00ed Spr\u00e1vce za\u0159\u00edzen\u00ed"};
 
 // The texts the user's own language gets: French and German users theirs,

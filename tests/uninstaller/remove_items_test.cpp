@@ -105,8 +105,7 @@ TEST_F(RemoveItems, KindsAndCategoriesChooseWhatGoes) {
         SCOPED_TRACE(keep_private ? "private parameters kept" : "private parameters removed");
         std::vector<fs::path> paths;
         for (const item_case& c : cases) {
-            const fs::path path =
-                at(L"kind " + std::to_wstring(c.kind) + L" category " + std::to_wstring(c.category));
+            const fs::path path = at(L"kind " + std::to_wstring(c.kind) + L" category " + std::to_wstring(c.category));
             ASSERT_TRUE(c.kind == log_kind::folder ? CreateDirectoryW(path.c_str(), nullptr) : make_file(path));
             add(c.kind, path, c.category);
             paths.push_back(path);

@@ -161,9 +161,9 @@ bool make_junction(const fs::path& link, const fs::path& target) {
     const HANDLE folder = CreateFileW(link.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                       FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     DWORD returned = 0;
-    const bool made = folder != INVALID_HANDLE_VALUE &&
-                      DeviceIoControl(folder, FSCTL_SET_REPARSE_POINT, &data, data.data_length + 8, nullptr, 0,
-                                      &returned, nullptr);
+    const bool made =
+        folder != INVALID_HANDLE_VALUE &&
+        DeviceIoControl(folder, FSCTL_SET_REPARSE_POINT, &data, data.data_length + 8, nullptr, 0, &returned, nullptr);
     if (folder != INVALID_HANDLE_VALUE) {
         CloseHandle(folder);
     }

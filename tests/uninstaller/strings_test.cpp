@@ -78,8 +78,9 @@ TEST_F(UninstallerStrings, LoadStringFallsBackToEnglishThenFrench) {
 
 TEST_F(UninstallerStrings, TranslatedLanguagesAreExactlyTheCompleteTables) {
     const std::set<unsigned> translated = {0, 1, 2, 3, 4, 7, 9, 11, 12, 19};
-    const unsigned ids[] = {IDS_UNINSTALLER,   IDS_OK,     IDS_CANCEL,       IDS_ABOUT, IDS_UNINSTALL, IDS_NOT_ADMIN,
-                            IDS_CLOSE_PRODUCT, IDS_STATUS, IDS_KEEP_PRIVATE, IDS_WAIT,  IDS_CONFIRM,   IDS_UNKNOWN_ERROR};
+    const unsigned ids[] = {IDS_UNINSTALLER,  IDS_OK,        IDS_CANCEL,        IDS_ABOUT,
+                            IDS_UNINSTALL,    IDS_NOT_ADMIN, IDS_CLOSE_PRODUCT, IDS_STATUS,
+                            IDS_KEEP_PRIVATE, IDS_WAIT,      IDS_CONFIRM,       IDS_UNKNOWN_ERROR};
     for (wk::language_index language = 0; language < wk::language_count; ++language) {
         const auto index = static_cast<unsigned>(language);
         EXPECT_EQ(translated.count(index) == 1, has_translated_strings(index)) << "language " << language;
@@ -100,9 +101,8 @@ TEST_F(UninstallerStrings, ProductNameIsPlanoraOnlyInFrench) {
         bool short_form;
         const wchar_t* name;
     } cases[] = {
-        {french, false, L"Planora 6.08a"}, {french, true, L"Planora"},
-        {english, false, L"Planix 6.08a"}, {english, true, L"Planix"},
-        {german, false, L"Planix 6.08a"},  {german, true, L"Planix"},
+        {french, false, L"Planora 6.08a"}, {french, true, L"Planora"},       {english, false, L"Planix 6.08a"},
+        {english, true, L"Planix"},        {german, false, L"Planix 6.08a"}, {german, true, L"Planix"},
         {hebrew, false, L"Planix 6.08a"},
     };
     for (const auto& c : cases) {

@@ -135,8 +135,9 @@ TEST_P(UninstallTest, RemovesWhatTheLogListsAndThenItself) {
     }
     // The kind-5 item took the uninstall entry with it, unless the broken log
     // hid it.
-    const auto entry = std::find_if(installation.items().begin(), installation.items().end(),
-                                    [](const wk_test::receipt_item& item) { return item.kind == log_kind::uninstall_key; });
+    const auto entry =
+        std::find_if(installation.items().begin(), installation.items().end(),
+                     [](const wk_test::receipt_item& item) { return item.kind == log_kind::uninstall_key; });
     const bool entry_listed = entry != installation.items().end() && entry->read;
     EXPECT_EQ(!entry_listed, key_exists(product_uninstall_key(planora_6)));
     EXPECT_TRUE(wk_test::wait_until([&] { return new_helper_files_gone(helpers_before); }, 30000));
@@ -144,8 +145,7 @@ TEST_P(UninstallTest, RemovesWhatTheLogListsAndThenItself) {
 
 INSTANTIATE_TEST_SUITE_P(
     Uninstallations, UninstallTest,
-    ::testing::Values(uninstall_case{"Everything", L"", false},
-                      uninstall_case{"KeepPrivate", L"", true},
+    ::testing::Values(uninstall_case{"Everything", L"", false}, uninstall_case{"KeepPrivate", L"", true},
                       uninstall_case{"Utf16Log", L"--encoding utf16", false},
                       uninstall_case{"LogBrokenHalfway", L"--broken", false},
                       uninstall_case{"ProductAsksForAssociationRefresh", L"--unregister-exit-code -10", false},

@@ -107,8 +107,8 @@ TEST_F(Uninstall, DeletesTheLogAndThenTheItemsItListsAsTheUserChose) {
         ASSERT_TRUE(make_file(app_.log_path));
         ASSERT_TRUE(make_file(file));
         ASSERT_TRUE(make_file(settings));
-        app_.install_log.items = {{0, install_.native(), 0}, {1, file.native(), 0}, {5, L"", 0},
-                                  {1, settings.native(), 3}};
+        app_.install_log.items = {
+            {0, install_.native(), 0}, {1, file.native(), 0}, {5, L"", 0}, {1, settings.native(), 3}};
 
         EXPECT_TRUE(app_.uninstall(c.keep_private));
         EXPECT_EQ(product_command_line(c.switches), product_command_line());

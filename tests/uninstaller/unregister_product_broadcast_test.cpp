@@ -92,8 +92,8 @@ TEST(UnregisterProductBroadcast, AnswersSentMessagesAndLeavesPostedOnesQueued) {
     // The main dialog's place: a top-level window of the waiting thread,
     // disabled, with a message posted to it that must wait for the run's end.
     ASSERT_TRUE(wk_test::register_window_class(L"WkDialogStandIn", dialog_stand_in));
-    const HWND dialog = CreateWindowExW(0, L"WkDialogStandIn", L"", WS_OVERLAPPEDWINDOW | WS_DISABLED, 0, 0, 100,
-                                        100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    const HWND dialog = CreateWindowExW(0, L"WkDialogStandIn", L"", WS_OVERLAPPEDWINDOW | WS_DISABLED, 0, 0, 100, 100,
+                                        nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(nullptr, dialog);
     ASSERT_TRUE(PostMessageW(dialog, queued_message, 0, 0));
 

@@ -26,10 +26,11 @@ class association_watch {
 public:
     association_watch() {
         static const bool registered = wk_test::register_window_class(L"WkAssociationWatch", procedure);
-        window_ = CreateWindowExW(0, L"WkAssociationWatch", L"", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
-                                  nullptr, GetModuleHandleW(nullptr), this);
+        window_ = CreateWindowExW(0, L"WkAssociationWatch", L"", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), this);
         PIDLIST_ABSOLUTE desktop = nullptr;
-        if (registered && window_ != nullptr && SUCCEEDED(SHGetSpecialFolderLocation(nullptr, CSIDL_DESKTOP, &desktop))) {
+        if (registered && window_ != nullptr &&
+            SUCCEEDED(SHGetSpecialFolderLocation(nullptr, CSIDL_DESKTOP, &desktop))) {
             const SHChangeNotifyEntry everything{desktop, TRUE};
             registration_ = SHChangeNotifyRegister(window_, SHCNRF_ShellLevel | SHCNRF_InterruptLevel,
                                                    SHCNE_ASSOCCHANGED, association_notification, 1, &everything);

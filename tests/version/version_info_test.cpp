@@ -38,9 +38,8 @@ TEST(VersionInfo, StringValuesComeFromTheFirstUtf16Translation) {
         const wchar_t* value;
     };
     const value_case cases[] = {
-        {L"ApplicationId", L"Planora6"},     {L"ProductName", L"Planora 6"},
-        {L"ProductVersion", L"6.08a b\u00eata"}, {L"LegalCopyright", L"\u00a9 Wendrak"},
-        {L"SpecialBuild", L"Brenvak"},       {L"Comments", L""},
+        {L"ApplicationId", L"Planora6"},        {L"ProductName", L"Planora 6"}, {L"ProductVersion", L"6.08a b\u00eata"},
+        {L"LegalCopyright", L"\u00a9 Wendrak"}, {L"SpecialBuild", L"Brenvak"},  {L"Comments", L""},
     };
     for (const value_case& c : cases) {
         EXPECT_EQ(c.value, info.query_string(c.name)) << c.name;
@@ -68,17 +67,11 @@ TEST(DisplayName, FollowsTheProductFamilyAndTheUiLanguage) {
     // The version's prerelease "bêta" stays only for French; both suffixes
     // follow in this order.
     const name_case cases[] = {
-        {518, 0, L"Planora 6"},  // French keeps the product word
-        {518, 1, L"Planix 6"},
-        {518, 2, L"Brenvak 6"},  // a "Brenvak" build in German
-        {518, 3, L"Planix 6"},
-        {518, 16, L"Planix 6"},
-        {512, 1, L"Planix 6"},   // the family's first and last codes
-        {767, 2, L"Brenvak 6"},
-        {511, 1, L"Planora 6"},  // neighbouring families keep the name
-        {768, 1, L"Planora 6"},
-        {0, 1, L"Planora 6"},
-        {-1, 2, L"Planora 6"},
+        {518, 0, L"Planora 6"},                                                 // French keeps the product word
+        {518, 1, L"Planix 6"},  {518, 2, L"Brenvak 6"},                         // a "Brenvak" build in German
+        {518, 3, L"Planix 6"},  {518, 16, L"Planix 6"}, {512, 1, L"Planix 6"},  // the family's first and last codes
+        {767, 2, L"Brenvak 6"}, {511, 1, L"Planora 6"},                         // neighbouring families keep the name
+        {768, 1, L"Planora 6"}, {0, 1, L"Planora 6"},   {-1, 2, L"Planora 6"},
     };
     for (const name_case& c : cases) {
         wk_test::use_product_and_language(c.code, c.language);

@@ -8,12 +8,12 @@
 namespace wk {
 namespace {
 
-constexpr DWORD format_flags = FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS |
-                               FORMAT_MESSAGE_ALLOCATE_BUFFER;
+constexpr DWORD format_flags =
+    FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ALLOCATE_BUFFER;
 
 DWORD format_system_text(DWORD code, LANGID language, local_text& buffer) {
-    return FormatMessageW(format_flags, nullptr, code, language,
-                          reinterpret_cast<wchar_t*>(buffer.receiver()), 0, nullptr);
+    return FormatMessageW(format_flags, nullptr, code, language, reinterpret_cast<wchar_t*>(buffer.receiver()), 0,
+                          nullptr);
 }
 
 void trim_line_breaks(std::wstring& text) {

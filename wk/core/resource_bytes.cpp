@@ -3,12 +3,18 @@
 namespace wk {
 
 std::span<const std::byte> resource_bytes(HMODULE module, HRSRC resource) {
-    if (resource == nullptr) return {};
+    if (resource == nullptr) {
+        return {};
+    }
     const HGLOBAL loaded = LoadResource(module, resource);
-    if (loaded == nullptr) return {};
+    if (loaded == nullptr) {
+        return {};
+    }
     const DWORD size = SizeofResource(module, resource);
     const void* data = LockResource(loaded);
-    if (size == 0 || data == nullptr) return {};
+    if (size == 0 || data == nullptr) {
+        return {};
+    }
     return {static_cast<const std::byte*>(data), size};
 }
 

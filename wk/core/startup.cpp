@@ -9,8 +9,8 @@
 #include "wk/version/version_info.hpp"
 
 #include <windows.h>
-#include <commctrl.h>
 #include <comdef.h>
+#include <commctrl.h>
 
 #include <cstdlib>
 #include <exception>
@@ -123,14 +123,14 @@ struct init_flag {
 
 // Globals of the start-up's early priority: they run the set-ups before any
 // global of default priority is initialised. Their values are never read.
-[[maybe_unused]] __attribute__((init_priority(startup_init_priority))) const init_flag static_init_process{
-    process_init_once()};
+[[maybe_unused]] __attribute__((init_priority(startup_init_priority)))
+const init_flag static_init_process{process_init_once()};
 // The second does the application set-up (after the process set-up it finds
 // done); the third finds both done.
-[[maybe_unused]] __attribute__((init_priority(startup_init_priority))) const init_flag static_init_app{
-    process_and_app_init()};
-[[maybe_unused]] __attribute__((init_priority(startup_init_priority))) const init_flag static_init_full{
-    process_and_app_init()};
+[[maybe_unused]] __attribute__((init_priority(startup_init_priority)))
+const init_flag static_init_app{process_and_app_init()};
+[[maybe_unused]] __attribute__((init_priority(startup_init_priority)))
+const init_flag static_init_full{process_and_app_init()};
 
 }  // namespace
 

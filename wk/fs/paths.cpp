@@ -33,8 +33,9 @@ std::optional<bool> same_file(const std::filesystem::path& a, const std::filesys
     const unique_handle second = open_for_identity(b);
     BY_HANDLE_FILE_INFORMATION x, y;
     if (!first || !second || !GetFileInformationByHandle(first.get(), &x) ||
-        !GetFileInformationByHandle(second.get(), &y))
+        !GetFileInformationByHandle(second.get(), &y)) {
         return std::nullopt;
+    }
     return x.dwVolumeSerialNumber == y.dwVolumeSerialNumber && x.nFileIndexHigh == y.nFileIndexHigh &&
            x.nFileIndexLow == y.nFileIndexLow;
 }
@@ -44,8 +45,9 @@ std::optional<std::wstring> full_path_name(const std::wstring& path) {
     std::wstring full(MAX_PATH, L'\0');
     for (;;) {
         const DWORD length = GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-        if (length == 0)
+        if (length == 0) {
             return std::nullopt;
+        }
         if (length < full.size()) {
             full.resize(length);
             return full;
@@ -55,8 +57,7 @@ std::optional<std::wstring> full_path_name(const std::wstring& path) {
 }
 
 bool element_equal(std::wstring_view x, std::wstring_view y) {
-    return x.size() == y.size() &&
-           StrIsIntlEqualW(FALSE, x.data(), y.data(), static_cast<int>(x.size())) != 0;
+    return x.size() == y.size() && StrIsIntlEqualW(FALSE, x.data(), y.data(), static_cast<int>(x.size())) != 0;
 }
 
 // Path equality without the file system: root names character by character,
@@ -73,8 +74,9 @@ bool same_text_elements(std::wstring_view a, std::wstring_view b) {
 // separator or is a bare drive; an empty right part after a name leaves a
 // trailing separator.
 void append(std::wstring& left, std::wstring_view right) {
-    if (!left.empty() && !is_separator(left.back()) && !details::is_drive(left))
+    if (!left.empty() && !is_separator(left.back()) && !details::is_drive(left)) {
         left += L'\\';
+    }
     left += right;
 }
 
@@ -86,10 +88,12 @@ bool is_fully_qualified(const std::filesystem::path& p) {
 }
 
 bool paths_equal(const std::filesystem::path& a, const std::filesystem::path& b) {
-    if (same_text_elements(a.native(), b.native()))
+    if (same_text_elements(a.native(), b.native())) {
         return true;
-    if (const std::optional<bool> same = same_file(a, b))
+    }
+    if (const std::optional<bool> same = same_file(a, b)) {
         return *same;
+    }
     const std::filesystem::path x = normalize_path(a);
     const std::filesystem::path y = normalize_path(b);
     const std::vector<std::wstring_view> xs = details::path_elements(x.native());
@@ -99,42 +103,50 @@ bool paths_equal(const std::filesystem::path& a, const std::filesystem::path& b)
 
 std::filesystem::path normalize_path(const std::filesystem::path& p) {
     if (!is_fully_qualified(p)) {
-        if (const std::optional<std::wstring> full = full_path_name(p.native()))
+        if (const std::optional<std::wstring> full = full_path_name(p.native())) {
             return lexically_normalize(*full);
+        }
     }
     return lexically_normalize(p);
 }
 
 std::filesystem::path lexically_normalize(const std::filesystem::path& p) {
     const details::path_root parts = details::split_root(p.native());
-    if (parts.root_name.empty() && !parts.root_directory.empty())
+    if (parts.root_name.empty() && !parts.root_directory.empty()) {
         return p;
+    }
 
     std::vector<std::wstring_view> tail;
     std::size_t surplus = 0;  // ".." elements that climbed above the start
     for (std::wstring_view element : details::relative_elements(parts.relative_path)) {
-        if (element.empty() || element == L".")
+        if (element.empty() || element == L".") {
             continue;
-        if (element != L"..")
+        }
+        if (element != L"..") {
             tail.push_back(element);
-        else if (tail.empty())
+        } else if (tail.empty()) {
             ++surplus;
-        else
+        } else {
             tail.pop_back();
+        }
     }
 
     std::wstring result(parts.root_name);
-    if (!parts.root_directory.empty())
+    if (!parts.root_directory.empty()) {
         result += L'\\';
-    if (!result.empty() && surplus > 0)
+    }
+    if (!result.empty() && surplus > 0) {
         return p;  // a ".." above the root leaves the path as it was given
-    for (; surplus > 0; --surplus)
+    }
+    for (; surplus > 0; --surplus) {
         append(result, L"..");
+    }
     // The kept names are joined as names, whatever they look like.
     std::wstring joined_tail;
     for (std::wstring_view element : tail) {
-        if (!joined_tail.empty())
+        if (!joined_tail.empty()) {
             joined_tail += L'\\';
+        }
         joined_tail += element;
     }
     append(result, joined_tail);

@@ -21,8 +21,9 @@ std::mt19937& random_engine();
 template <class Engine>
 std::uint32_t random_int(Engine& engine, std::uint32_t min, std::uint32_t max) {
     const std::uint32_t range = max - min;
-    if (range == 0xFFFFFFFFu)
+    if (range == 0xFFFFFFFFu) {
         return min + static_cast<std::uint32_t>(engine());
+    }
     // The high half of x * n is uniform in [0, n) once the low halves below
     // 2^32 mod n are rejected.
     const std::uint32_t n = range + 1;

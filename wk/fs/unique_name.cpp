@@ -20,8 +20,9 @@ std::uint64_t attempt_limit(const std::wstring& pattern) {
     constexpr std::uint64_t cap = std::uint64_t{1} << 40;
     std::uint64_t names = 1;
     const auto placeholders = std::count(pattern.begin(), pattern.end(), placeholder);
-    for (std::ptrdiff_t i = 0; i < placeholders && names < cap; ++i)
+    for (std::ptrdiff_t i = 0; i < placeholders && names < cap; ++i) {
         names *= 16;
+    }
     return std::min(names, cap) * 16;
 }
 
@@ -29,8 +30,9 @@ std::uint64_t attempt_limit(const std::wstring& pattern) {
 
 std::wstring make_unique_name(std::wstring pattern) {
     for (wchar_t& unit : pattern) {
-        if (unit == placeholder)
+        if (unit == placeholder) {
             unit = digits[random_int(0, 15)];
+        }
     }
     return pattern;
 }
@@ -41,8 +43,9 @@ std::filesystem::path make_unique_temp_path(std::wstring pattern) {
         std::filesystem::path candidate = folder / make_unique_name(pattern);
         std::error_code status_error;
         // A path whose status cannot be read counts as free.
-        if (!std::filesystem::exists(candidate, status_error))
+        if (!std::filesystem::exists(candidate, status_error)) {
             return candidate;
+        }
     }
     throw std::filesystem::filesystem_error("no free name for the pattern", folder / pattern,
                                             std::error_code(ERROR_FILE_EXISTS, std::system_category()));

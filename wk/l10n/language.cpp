@@ -35,7 +35,9 @@ constexpr std::array<LANGID, language_count> language_ids = {
 
 constexpr language_index chinese_simplified = 10;
 
-bool in_mask(language_mask mask, language_index index) { return (mask >> index) & 1u; }
+bool in_mask(language_mask mask, language_index index) {
+    return (mask >> index) & 1u;
+}
 
 // Chinese users count as Chinese (Simplified) only from the PRC and Singapore.
 bool is_simplified_chinese(LANGID user) {
@@ -46,8 +48,12 @@ bool is_simplified_chinese(LANGID user) {
 // The table's index for the user's language; language_count when it has none.
 language_index find_user_language(LANGID user) {
     for (language_index index = 0; index < language_count; ++index) {
-        if (PRIMARYLANGID(language_ids[index]) != PRIMARYLANGID(user)) continue;
-        if (index == chinese_simplified && !is_simplified_chinese(user)) break;
+        if (PRIMARYLANGID(language_ids[index]) != PRIMARYLANGID(user)) {
+            continue;
+        }
+        if (index == chinese_simplified && !is_simplified_chinese(user)) {
+            break;
+        }
         return index;
     }
     return language_count;
@@ -73,7 +79,9 @@ language_state& language_state::instance() {
 }
 
 LANGID language_to_langid(language_index index) {
-    if (index < 0 || index >= language_count) throw_logic_error();
+    if (index < 0 || index >= language_count) {
+        throw_logic_error();
+    }
     return language_ids[static_cast<std::size_t>(index)];
 }
 
@@ -86,7 +94,9 @@ LCID language_lcid(language_index index) {
 void set_language(language_index index) {
     language_state& state = language_state::instance();
     const LCID lcid = language_lcid(index);
-    if (index != state.language) apply_language_locale(index);
+    if (index != state.language) {
+        apply_language_locale(index);
+    }
     state.language = index;
     state.lcid = lcid;
     state.resource_module = nullptr;
@@ -94,7 +104,9 @@ void set_language(language_index index) {
 }
 
 language_index default_language(language_mask mask) {
-    if (mask == 0) mask = language_state::instance().mask;
+    if (mask == 0) {
+        mask = language_state::instance().mask;
+    }
     const language_index fallback = in_mask(mask, english) ? english : french;
     const language_index found = find_user_language(GetUserDefaultLangID());
     return found < language_count && in_mask(mask, found) ? found : fallback;
@@ -102,7 +114,9 @@ language_index default_language(language_mask mask) {
 
 HMODULE resource_module() {
     language_state& state = language_state::instance();
-    if (!state.resource_module) state.resource_module = GetModuleHandleW(nullptr);
+    if (!state.resource_module) {
+        state.resource_module = GetModuleHandleW(nullptr);
+    }
     return state.resource_module;
 }
 

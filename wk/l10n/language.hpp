@@ -25,11 +25,11 @@ inline constexpr language_index english = 1;
 // Created on first use and never destroyed; it holds nothing to release.
 // Only this library writes it; readers take the fields directly.
 struct language_state {
-    language_mask mask;               // what default_language(0) chooses from
-    language_index language;          // the current UI language
-    LCID lcid;                        // its LCID, by language_lcid
-    HMODULE resource_module;          // null until resolved, see resource_module()
-    bool rtl;                         // written right to left
+    language_mask mask;       // what default_language(0) chooses from
+    language_index language;  // the current UI language
+    LCID lcid;                // its LCID, by language_lcid
+    HMODULE resource_module;  // null until resolved, see resource_module()
+    bool rtl;                 // written right to left
 
     // The first call sets language 0, its locales and the thread locale.
     static language_state& instance();

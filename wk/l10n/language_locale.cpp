@@ -39,7 +39,9 @@ std::locale ui_locale_or_fallback(const std::string& name) {
 
 std::wstring locale_info(const std::wstring& name, LCTYPE type) {
     wchar_t value[LOCALE_NAME_MAX_LENGTH] = {};
-    if (GetLocaleInfoEx(name.c_str(), type, value, LOCALE_NAME_MAX_LENGTH) == 0) return {};
+    if (GetLocaleInfoEx(name.c_str(), type, value, LOCALE_NAME_MAX_LENGTH) == 0) {
+        return {};
+    }
     return value;
 }
 
@@ -51,10 +53,14 @@ std::wstring locale_info(const std::wstring& name, LCTYPE type) {
 // text as Latin-1 instead of in the locale's code page.
 std::vector<std::string> runtime_locale_names(const std::string& name) {
     std::vector<std::string> names{name};
-    if (name.empty()) return names;
+    if (name.empty()) {
+        return names;
+    }
     const std::wstring wide(name.begin(), name.end());
     const std::wstring code_page = locale_info(wide, LOCALE_IDEFAULTANSICODEPAGE);
-    if (code_page.empty() || code_page == L"0") return names;
+    if (code_page.empty() || code_page == L"0") {
+        return names;
+    }
     const std::wstring language = locale_info(wide, LOCALE_SENGLISHLANGUAGENAME);
     const std::wstring country = locale_info(wide, LOCALE_SENGLISHCOUNTRYNAME);
     if (!language.empty() && !country.empty()) {
@@ -92,11 +98,15 @@ std::string language_locale_name(language_index index) {
     }
     wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
     const int length = LCIDToLocaleName(lcid, name, LOCALE_NAME_MAX_LENGTH, 0);
-    if (length == 0) return {};
+    if (length == 0) {
+        return {};
+    }
     return wide_to_ansi(name);
 }
 
-std::locale language_locale(language_index index) { return ui_locale_or_fallback(language_locale_name(index)); }
+std::locale language_locale(language_index index) {
+    return ui_locale_or_fallback(language_locale_name(index));
+}
 
 void apply_language_locale(language_index index) {
     std::locale::global(std::locale(std::locale(), language_locale(index), ui_categories));
@@ -114,7 +124,9 @@ bool set_global_user_locale() noexcept {
         std::string name;
         if (LCIDToLocaleName(LOCALE_USER_DEFAULT, wide_name, LOCALE_NAME_MAX_LENGTH, 0) != 0) {
             // Locale names are ASCII: each unit's low byte is the character.
-            for (const wchar_t* unit = wide_name; *unit; ++unit) name.push_back(static_cast<char>(*unit & 0xFF));
+            for (const wchar_t* unit = wide_name; *unit; ++unit) {
+                name.push_back(static_cast<char>(*unit & 0xFF));
+            }
         }
         _configthreadlocale(_DISABLE_PER_THREAD_LOCALE);
         std::locale::global(ui_locale_or_fallback(name));
@@ -122,7 +134,9 @@ bool set_global_user_locale() noexcept {
         // too; when only the classic one was available, the runtime's
         // categories are set from the user's locale name directly, so that
         // its character conversions still follow the user's code page.
-        if (std::locale().name() == "C") set_runtime_ui_categories(name);
+        if (std::locale().name() == "C") {
+            set_runtime_ui_categories(name);
+        }
         return std::has_facet<std::ctype<char>>(std::locale());
     } catch (const std::exception&) {
         return false;

@@ -12,8 +12,12 @@ struct string_block {
 
 constexpr unsigned entries_per_block = 16;
 
-WORD block_of(std::uint32_t id) { return static_cast<WORD>(id / entries_per_block + 1); }
-unsigned position_of(std::uint32_t id) { return id % entries_per_block; }
+WORD block_of(std::uint32_t id) {
+    return static_cast<WORD>(id / entries_per_block + 1);
+}
+unsigned position_of(std::uint32_t id) {
+    return id % entries_per_block;
+}
 
 // The block's units; an empty block when it cannot be loaded.
 string_block load_block(HMODULE module, HRSRC resource) {
@@ -31,7 +35,9 @@ bool locate_entry(const string_block& block, unsigned position, std::size_t& off
     return offset < block.size && block.size - offset - 1 >= block.units[offset];
 }
 
-bool is_untranslated_marker(const WCHAR* entry) { return entry[0] == 1 && entry[1] == L'#'; }
+bool is_untranslated_marker(const WCHAR* entry) {
+    return entry[0] == 1 && entry[1] == L'#';
+}
 
 wk::string_entry entry_at(const WCHAR* count_unit) {
     return {count_unit + 1, static_cast<std::int32_t>(*count_unit)};
@@ -39,10 +45,11 @@ wk::string_entry entry_at(const WCHAR* count_unit) {
 
 // The entry in whatever language the system picks for the block.
 bool find_in_module(HMODULE module, std::uint32_t id, wk::string_entry& entry) {
-    const string_block block =
-        load_block(module, FindResourceW(module, MAKEINTRESOURCEW(block_of(id)), RT_STRING));
+    const string_block block = load_block(module, FindResourceW(module, MAKEINTRESOURCEW(block_of(id)), RT_STRING));
     std::size_t offset = 0;
-    if (!locate_entry(block, position_of(id), offset)) return false;
+    if (!locate_entry(block, position_of(id), offset)) {
+        return false;
+    }
     entry = entry_at(block.units + offset);
     return true;
 }
@@ -63,12 +70,12 @@ BOOL CALLBACK collect_string_languages(HMODULE, LPCWSTR, LPCWSTR, WORD langid, L
     return TRUE;
 }
 
-bool find_string_entry_in_language(HMODULE module, WORD block, unsigned position, LANGID langid,
-                                   const WCHAR** entry) {
-    const string_block units =
-        load_block(module, FindResourceExW(module, RT_STRING, MAKEINTRESOURCEW(block), langid));
+bool find_string_entry_in_language(HMODULE module, WORD block, unsigned position, LANGID langid, const WCHAR** entry) {
+    const string_block units = load_block(module, FindResourceExW(module, RT_STRING, MAKEINTRESOURCEW(block), langid));
     std::size_t offset = 0;
-    if (!locate_entry(units, position, offset) || units.units[offset] == 0) return false;
+    if (!locate_entry(units, position, offset) || units.units[offset] == 0) {
+        return false;
+    }
     *entry = units.units + offset;
     return true;
 }
@@ -92,10 +99,12 @@ wk::string_entry find_string_entry(wk::language_index language, std::uint32_t id
     }
     // Language 0 leaves the choice of the block's language to the system.
     if (!found) {
-        found = find_string_entry_in_language(module, block, position, MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL),
-                                              &entry);
+        found =
+            find_string_entry_in_language(module, block, position, MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL), &entry);
     }
-    if (!found || is_untranslated_marker(entry)) return {};
+    if (!found || is_untranslated_marker(entry)) {
+        return {};
+    }
     return entry_at(entry);
 }
 
@@ -105,14 +114,22 @@ string_entry find_string_resource(std::uint32_t id) {
     string_entry entry;
     const HMODULE own = GetModuleHandleW(nullptr);
     const HMODULE module = resource_module();
-    if (find_in_module(module, id, entry)) return entry;
-    if (module != own && find_in_module(own, id, entry)) return entry;
+    if (find_in_module(module, id, entry)) {
+        return entry;
+    }
+    if (module != own && find_in_module(own, id, entry)) {
+        return entry;
+    }
     return {};
 }
 
 const wchar_t* resource_text::get() {
-    if (!source) return L"";
-    if (!IS_INTRESOURCE(source)) return source;
+    if (!source) {
+        return L"";
+    }
+    if (!IS_INTRESOURCE(source)) {
+        return source;
+    }
     const string_entry entry = find_string_resource(LOWORD(reinterpret_cast<ULONG_PTR>(source)));
     cache.assign(entry.text ? entry.text : L"", static_cast<std::size_t>(entry.length));
     return cache.c_str();

@@ -57,9 +57,7 @@ wk::string_entry find_string_entry(wk::language_index language, std::uint32_t id
 
 // One attempt in one language: true, with the entry's count unit, when the
 // block of that language exists and holds a non-empty entry at the position.
-bool find_string_entry_in_language(HMODULE module, WORD block, unsigned position, LANGID langid,
-                                   const WCHAR** entry);
+bool find_string_entry_in_language(HMODULE module, WORD block, unsigned position, LANGID langid, const WCHAR** entry);
 
 // EnumResourceLanguagesW callback; the context is a string_language_slots.
-BOOL CALLBACK collect_string_languages(HMODULE module, LPCWSTR type, LPCWSTR name, WORD langid,
-                                       LONG_PTR context);
+BOOL CALLBACK collect_string_languages(HMODULE module, LPCWSTR type, LPCWSTR name, WORD langid, LONG_PTR context);

@@ -19,6 +19,7 @@ struct catalogue_range {
     const wchar_t* name;
 };
 
+// clang-format off
 constexpr catalogue_range catalogue[] = {
     {1, nullptr},
     {257, L"Gavrel"},
@@ -39,6 +40,7 @@ constexpr catalogue_range catalogue[] = {
     {1285, L"Quorvel 5"},
     {0xFFFFFFFF, L"Quorlin"},
 };
+// clang-format on
 
 const wchar_t* catalogue_name(std::uint32_t code) {
     for (const catalogue_range& range : catalogue) {

@@ -59,8 +59,8 @@ bool reg_key::read_string(std::wstring_view name, std::wstring& out) const {
         return true;
     }
     std::vector<wchar_t> buffer(size / 2, L'\0');
-    throw_if_failed(RegQueryValueExW(handle_.get(), c_str(name), nullptr, nullptr,
-                                     reinterpret_cast<BYTE*>(buffer.data()), &size));
+    throw_if_failed(
+        RegQueryValueExW(handle_.get(), c_str(name), nullptr, nullptr, reinterpret_cast<BYTE*>(buffer.data()), &size));
     // A value that shrank to nothing between the two queries has no
     // terminating unit left to drop: it reads as the empty string.
     if (size < sizeof(wchar_t)) {
@@ -85,8 +85,8 @@ bool reg_key::read_dword(std::wstring_view name, DWORD& out) const {
         throw_win32_error(ERROR_INVALID_DATA);
     }
     DWORD value = 0;
-    throw_if_failed(RegQueryValueExW(handle_.get(), c_str(name), nullptr, nullptr,
-                                     reinterpret_cast<BYTE*>(&value), &size));
+    throw_if_failed(
+        RegQueryValueExW(handle_.get(), c_str(name), nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size));
     out = value;
     return true;
 }

@@ -60,8 +60,7 @@ bool access_check_grants(self_impersonation& impersonation) {
     DWORD granted = 0;
     BOOL status = FALSE;
     advapi32::access_check(descriptor.psd(), impersonation.token(), query_access, &mapping,
-                           reinterpret_cast<PPRIVILEGE_SET>(privileges), &privileges_length,
-                           &granted, &status);
+                           reinterpret_cast<PPRIVILEGE_SET>(privileges), &privileges_length, &granted, &status);
     return status != FALSE;
 }
 

@@ -16,8 +16,7 @@ constinit advapi32_entry<decltype(::IsValidSid)> is_valid_sid_entry{"IsValidSid"
 constinit advapi32_entry<decltype(::GetLengthSid)> get_length_sid_entry{"GetLengthSid"};
 constinit advapi32_entry<decltype(::FreeSid)> free_sid_entry{"FreeSid"};
 constinit advapi32_entry<decltype(::InitializeAcl)> initialize_acl_entry{"InitializeAcl"};
-constinit advapi32_entry<decltype(::AddAccessAllowedAce)> add_access_allowed_ace_entry{
-    "AddAccessAllowedAce"};
+constinit advapi32_entry<decltype(::AddAccessAllowedAce)> add_access_allowed_ace_entry{"AddAccessAllowedAce"};
 constinit advapi32_entry<decltype(::InitializeSecurityDescriptor)> initialize_security_descriptor_entry{
     "InitializeSecurityDescriptor"};
 constinit advapi32_entry<decltype(::IsValidSecurityDescriptor)> is_valid_security_descriptor_entry{
@@ -31,8 +30,7 @@ constinit advapi32_entry<decltype(::SetSecurityDescriptorOwner)> set_security_de
 constinit advapi32_entry<decltype(::ImpersonateSelf)> impersonate_self_entry{"ImpersonateSelf"};
 constinit advapi32_entry<decltype(::RevertToSelf)> revert_to_self_entry{"RevertToSelf"};
 constinit advapi32_entry<decltype(::AccessCheck)> access_check_entry{"AccessCheck"};
-constinit advapi32_entry<decltype(::CheckTokenMembership)> check_token_membership_entry{
-    "CheckTokenMembership"};
+constinit advapi32_entry<decltype(::CheckTokenMembership)> check_token_membership_entry{"CheckTokenMembership"};
 
 void check(BOOL succeeded) {
     if (!succeeded) {
@@ -83,12 +81,11 @@ void advapi32::open_thread_token(HANDLE thread, bool open_as_self, HANDLE* token
     open_process_token(GetCurrentProcess(), TOKEN_QUERY, token);
 }
 
-void advapi32::allocate_and_initialize_sid(PSID_IDENTIFIER_AUTHORITY authority, BYTE count,
-                                           DWORD sub0, DWORD sub1, DWORD sub2, DWORD sub3,
-                                           DWORD sub4, DWORD sub5, DWORD sub6, DWORD sub7,
+void advapi32::allocate_and_initialize_sid(PSID_IDENTIFIER_AUTHORITY authority, BYTE count, DWORD sub0, DWORD sub1,
+                                           DWORD sub2, DWORD sub3, DWORD sub4, DWORD sub5, DWORD sub6, DWORD sub7,
                                            PSID* sid) {
-    check(allocate_and_initialize_sid_entry.get()(authority, count, sub0, sub1, sub2, sub3, sub4,
-                                                  sub5, sub6, sub7, sid));
+    check(
+        allocate_and_initialize_sid_entry.get()(authority, count, sub0, sub1, sub2, sub3, sub4, sub5, sub6, sub7, sid));
 }
 
 DWORD advapi32::get_length_sid(PSID sid) {
@@ -148,10 +145,10 @@ BOOL advapi32::revert_to_self() noexcept {
 }
 
 void advapi32::access_check(PSECURITY_DESCRIPTOR descriptor, HANDLE token, DWORD desired_access,
-                            PGENERIC_MAPPING mapping, PPRIVILEGE_SET privileges,
-                            DWORD* privileges_length, DWORD* granted_access, BOOL* access_status) {
-    check(access_check_entry.get()(descriptor, token, desired_access, mapping, privileges,
-                                   privileges_length, granted_access, access_status));
+                            PGENERIC_MAPPING mapping, PPRIVILEGE_SET privileges, DWORD* privileges_length,
+                            DWORD* granted_access, BOOL* access_status) {
+    check(access_check_entry.get()(descriptor, token, desired_access, mapping, privileges, privileges_length,
+                                   granted_access, access_status));
 }
 
 bool advapi32::check_token_membership(HANDLE token, PSID sid) {

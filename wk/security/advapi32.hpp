@@ -62,9 +62,8 @@ public:
     // impersonate gives the process token instead.
     static void open_thread_token(HANDLE thread, bool open_as_self, HANDLE* token);
 
-    static void allocate_and_initialize_sid(PSID_IDENTIFIER_AUTHORITY authority, BYTE count,
-                                            DWORD sub0, DWORD sub1, DWORD sub2, DWORD sub3,
-                                            DWORD sub4, DWORD sub5, DWORD sub6, DWORD sub7,
+    static void allocate_and_initialize_sid(PSID_IDENTIFIER_AUTHORITY authority, BYTE count, DWORD sub0, DWORD sub1,
+                                            DWORD sub2, DWORD sub3, DWORD sub4, DWORD sub5, DWORD sub6, DWORD sub7,
                                             PSID* sid);
     // Throws E_INVALIDARG for a null or invalid SID.
     static DWORD get_length_sid(PSID sid);
@@ -89,8 +88,8 @@ public:
     // the last error ERROR_CALL_NOT_IMPLEMENTED when it cannot be found.
     static BOOL revert_to_self() noexcept;
     static void access_check(PSECURITY_DESCRIPTOR descriptor, HANDLE token, DWORD desired_access,
-                             PGENERIC_MAPPING mapping, PPRIVILEGE_SET privileges,
-                             DWORD* privileges_length, DWORD* granted_access, BOOL* access_status);
+                             PGENERIC_MAPPING mapping, PPRIVILEGE_SET privileges, DWORD* privileges_length,
+                             DWORD* granted_access, BOOL* access_status);
     // Whether the SID is enabled in the token (null: the thread's effective
     // token).
     static bool check_token_membership(HANDLE token, PSID sid);

@@ -6,8 +6,7 @@
 
 namespace wk {
 
-security_descriptor::security_descriptor()
-    : buffer_(new (std::nothrow) std::byte[SECURITY_DESCRIPTOR_MIN_LENGTH]()) {
+security_descriptor::security_descriptor() : buffer_(new (std::nothrow) std::byte[SECURITY_DESCRIPTOR_MIN_LENGTH]()) {
     if (!buffer_) {
         throw HRESULT{E_OUTOFMEMORY};
     }

@@ -71,10 +71,12 @@ public:
     // one, else what has been written, else {null, 0}.
     std::pair<const CharT*, std::size_t> data_span() {
         update_high_water_mark();
-        if (this->eback())
+        if (this->eback()) {
             return {this->eback(), static_cast<std::size_t>(this->egptr() - this->eback())};
-        if (this->pbase())
+        }
+        if (this->pbase()) {
             return {this->pbase(), static_cast<std::size_t>(high_water - this->pbase())};
+        }
         return {nullptr, 0};
     }
 
@@ -94,11 +96,13 @@ public:
     // Writes move only the put position; the end of the content follows it
     // here, lazily, before anything reads or seeks.
     void update_high_water_mark() {
-        if (!this->pbase())
+        if (!this->pbase()) {
             return;
+        }
         high_water = std::max(high_water, this->pptr());
-        if (this->eback() && this->egptr() < high_water)
+        if (this->eback() && this->egptr() < high_water) {
             this->setg(this->eback(), this->gptr(), high_water);
+        }
     }
 
     // The open mode as the constructor adjusted it.
@@ -106,40 +110,48 @@ public:
 
 protected:
     int_type overflow(int_type c) override {
-        if (!(mode & std::ios_base::out))
+        if (!(mode & std::ios_base::out)) {
             return Traits::eof();
-        if ((mode & std::ios_base::app) && this->pptr() < high_water)
+        }
+        if ((mode & std::ios_base::app) && this->pptr() < high_water) {
             set_pptr(high_water);
-        if (Traits::eq_int_type(c, Traits::eof()))
+        }
+        if (Traits::eq_int_type(c, Traits::eof())) {
             return Traits::not_eof(c);
-        if (this->pptr() == this->epptr() && !grow())
+        }
+        if (this->pptr() == this->epptr() && !grow()) {
             return Traits::eof();
+        }
         *this->pptr() = Traits::to_char_type(c);
         this->pbump(1);
         return c;
     }
 
     int_type pbackfail(int_type c) override {
-        if (!this->eback() || this->gptr() == this->eback())
+        if (!this->eback() || this->gptr() == this->eback()) {
             return Traits::eof();
+        }
         const bool eof = Traits::eq_int_type(c, Traits::eof());
         if (eof || Traits::eq(Traits::to_char_type(c), this->gptr()[-1])) {
             this->gbump(-1);
             return Traits::not_eof(c);
         }
-        if (!(mode & std::ios_base::out))
+        if (!(mode & std::ios_base::out)) {
             return Traits::eof();
+        }
         this->gbump(-1);
         *this->gptr() = Traits::to_char_type(c);
         return c;
     }
 
     int_type underflow() override {
-        if (!this->eback())
+        if (!this->eback()) {
             return Traits::eof();
+        }
         update_high_water_mark();
-        if (this->gptr() < this->egptr())
+        if (this->gptr() < this->egptr()) {
             return Traits::to_int_type(*this->gptr());
+        }
         return Traits::eof();
     }
 
@@ -151,8 +163,9 @@ protected:
 
     pos_type seekpos(pos_type pos, std::ios_base::openmode which = std::ios_base::in | std::ios_base::out) override {
         update_high_water_mark();
-        if (pos == invalid_position())
+        if (pos == invalid_position()) {
             return invalid_position();
+        }
         return seek_impl(off_type(pos), std::ios_base::beg, which);
     }
 
@@ -167,20 +180,25 @@ protected:
         std::int64_t target = 0;
         if (in && this->eback()) {
             const std::int64_t size = this->egptr() - this->eback();
-            if (!seek_target(off, dir, this->gptr() - this->eback(), size, out, target))
+            if (!seek_target(off, dir, this->gptr() - this->eback(), size, out, target)) {
                 return invalid_position();
-            if (out && put_area && append && target != high_water - this->pbase())
+            }
+            if (out && put_area && append && target != high_water - this->pbase()) {
                 return invalid_position();
+            }
             this->setg(this->eback(), this->eback() + target, this->egptr());
-            if (out && put_area)
+            if (out && put_area) {
                 set_pptr(this->eback() + target);
+            }
         } else if (out && put_area) {
             const std::int64_t size = high_water - this->pbase();
-            if (!seek_target(off, dir, this->pptr() - this->pbase(), size, in, target))
+            if (!seek_target(off, dir, this->pptr() - this->pbase(), size, in, target)) {
                 return invalid_position();
+            }
             if (append) {
-                if (target != size)
+                if (target != size) {
                     return invalid_position();
+                }
             } else {
                 set_pptr(this->pbase() + target);
             }
@@ -196,17 +214,19 @@ private:
     // The target of a seek on one side whose content has `size` characters
     // and whose position is `current`; false when it is out of range, when
     // the direction is unknown, or for `cur` while both sides move.
-    static bool seek_target(std::int64_t off, std::ios_base::seekdir dir, std::int64_t current,
-                            std::int64_t size, bool both_sides, std::int64_t& target) {
+    static bool seek_target(std::int64_t off, std::ios_base::seekdir dir, std::int64_t current, std::int64_t size,
+                            bool both_sides, std::int64_t& target) {
         std::int64_t origin = 0;
-        if (dir == std::ios_base::end)
+        if (dir == std::ios_base::end) {
             origin = size;
-        else if (dir == std::ios_base::cur && !both_sides)
+        } else if (dir == std::ios_base::cur && !both_sides) {
             origin = current;
-        else if (dir != std::ios_base::beg)
+        } else if (dir != std::ios_base::beg) {
             return false;
-        if (__builtin_add_overflow(origin, off, &target))
+        }
+        if (__builtin_add_overflow(origin, off, &target)) {
             return false;
+        }
         return target >= 0 && target <= size;
     }
 
@@ -226,8 +246,9 @@ private:
         size_type step = std::max<size_type>(used / 2, 256);
         while (step > std::numeric_limits<size_type>::max() - used) {
             step /= 2;
-            if (step == 0)
+            if (step == 0) {
                 return false;
+            }
         }
         const size_type capacity = used + step;
         CharT* storage = alloc_traits::allocate(alloc, capacity);
@@ -236,8 +257,9 @@ private:
         if (!old) {
             this->setp(storage, storage + capacity);
             high_water = storage;
-            if (in)
+            if (in) {
                 this->setg(storage, storage, storage + 1);
+            }
         } else {
             Traits::copy(storage, old, used);
             const std::ptrdiff_t put = this->pptr() - old;
@@ -246,10 +268,12 @@ private:
             high_water = storage + (high_water - old);
             this->setp(storage, storage + capacity);
             set_pptr(storage + put);
-            if (in)
+            if (in) {
                 this->setg(storage + get_start, storage + get_start + get, storage + put + 1);
-            if (owns_buffer)
+            }
+            if (owns_buffer) {
                 alloc_traits::deallocate(alloc, old, used);
+            }
         }
         owns_buffer = true;
         return true;

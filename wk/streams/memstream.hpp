@@ -23,8 +23,7 @@ public:
         this->init(&buffer);
     }
 
-    basic_memstream(basic_memstream&& other)
-        : stream(std::move(other)), buffer(std::move(other.buffer)) {
+    basic_memstream(basic_memstream&& other) : stream(std::move(other)), buffer(std::move(other.buffer)) {
         this->set_rdbuf(&buffer);
     }
 
@@ -51,8 +50,7 @@ public:
         this->init(&buffer);
     }
 
-    basic_imemstream(basic_imemstream&& other)
-        : stream(std::move(other)), buffer(std::move(other.buffer)) {
+    basic_imemstream(basic_imemstream&& other) : stream(std::move(other)), buffer(std::move(other.buffer)) {
         this->set_rdbuf(&buffer);
     }
 

@@ -12,16 +12,19 @@ imemstream open_resource_stream(const wchar_t* type, const wchar_t* name) noexce
     HRSRC resource = FindResourceW(module, name, type);
     if (!resource) {
         const HMODULE program = GetModuleHandleW(nullptr);
-        if (program == module)
+        if (program == module) {
             return {};
+        }
         resource = FindResourceW(program, name, type);
-        if (!resource)
+        if (!resource) {
             return {};
+        }
         module = program;
     }
     const std::span<const std::byte> bytes = resource_bytes(module, resource);
-    if (bytes.empty())
+    if (bytes.empty()) {
         return {};
+    }
     return imemstream(reinterpret_cast<const char*>(bytes.data()), bytes.size(), std::ios_base::in);
 }
 

@@ -43,17 +43,16 @@ bool taken(DWORD wait_result) {
 }  // namespace
 
 HANDLE create_global_mutex(bool initial_owner, const wchar_t* name) {
-    return create_global_object(name, MUTEX_ALL_ACCESS,
-                                [&](SECURITY_ATTRIBUTES* attributes, const wchar_t* full_name) {
-                                    return CreateMutexW(attributes, initial_owner, full_name);
-                                });
+    return create_global_object(name, MUTEX_ALL_ACCESS, [&](SECURITY_ATTRIBUTES* attributes, const wchar_t* full_name) {
+        return CreateMutexW(attributes, initial_owner, full_name);
+    });
 }
 
 HANDLE create_global_semaphore(LONG initial_count, LONG maximum_count, const wchar_t* name) {
-    return create_global_object(
-        name, SEMAPHORE_ALL_ACCESS, [&](SECURITY_ATTRIBUTES* attributes, const wchar_t* full_name) {
-            return CreateSemaphoreW(attributes, initial_count, maximum_count, full_name);
-        });
+    return create_global_object(name, SEMAPHORE_ALL_ACCESS,
+                                [&](SECURITY_ATTRIBUTES* attributes, const wchar_t* full_name) {
+                                    return CreateSemaphoreW(attributes, initial_count, maximum_count, full_name);
+                                });
 }
 
 std::wstring make_instance_mutex_name(std::wstring application_id) {
@@ -61,8 +60,7 @@ std::wstring make_instance_mutex_name(std::wstring application_id) {
 }
 
 named_mutex::named_mutex(const wchar_t* name, bool initial_owner, bool global)
-    : handle_(global ? create_global_mutex(initial_owner, name)
-                     : CreateMutexW(nullptr, initial_owner, name)) {
+    : handle_(global ? create_global_mutex(initial_owner, name) : CreateMutexW(nullptr, initial_owner, name)) {
     if (handle_ && initial_owner && GetLastError() == ERROR_ALREADY_EXISTS) {
         // The existing mutex was opened, not taken.
         owned_ = taken(WaitForSingleObject(handle_.get(), INFINITE));

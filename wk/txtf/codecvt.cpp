@@ -21,16 +21,16 @@ bool mark_may_follow(mode_t mode, conv_state_t state) {
 // The encoding once every decision about the input is made: the encoding
 // fixed, no mark still possible and no CR waiting for its LF; unknown before.
 detected_t settled_encoding(mode_t mode, conv_state_t state) {
-    if (mark_may_follow(mode, state) || state.after_cr())
+    if (mark_may_follow(mode, state) || state.after_cr()) {
         return detected_t::unknown;
+    }
     return chosen_encoding(mode, state);
 }
 
 // Whether an ASCII byte other than CR and LF decodes the same way every time:
 // the encoding still open, the mark decided and no CR waiting for its LF.
 bool open_ascii_repeats(mode_t mode, conv_state_t state) {
-    return chosen_encoding(mode, state) == detected_t::unknown && !mark_may_follow(mode, state) &&
-           !state.after_cr();
+    return chosen_encoding(mode, state) == detected_t::unknown && !mark_may_follow(mode, state) && !state.after_cr();
 }
 
 // While the encoding is open every ASCII byte is decoded both as UTF-8 and
@@ -43,13 +43,15 @@ public:
 
     void learn(unsigned char b, decoded_t decoded, conv_state_t before, conv_state_t after) {
         if (b < 0x80 && b != '\r' && b != '\n' && decoded.consumed == 1 && decoded.code_point == b &&
-            before.word() == after.word())
+            before.word() == after.word()) {
             bits_[b >> 5] |= 1u << (b & 31);
+        }
     }
 
     void copy_run(const char*& from, const char* from_end, wchar_t*& to, const wchar_t* to_end) const {
-        while (from != from_end && to != to_end && known(static_cast<unsigned char>(*from)))
+        while (from != from_end && to != to_end && known(static_cast<unsigned char>(*from))) {
             *to++ = static_cast<wchar_t>(static_cast<unsigned char>(*from++));
+        }
     }
 
 private:
@@ -85,28 +87,33 @@ void decode_utf8_run(mode_t mode, conv_state_t& state, const char*& from, const 
                 continue;
             }
             const int plain = std::countr_zero(special) / 8;
-            for (int i = 0; i < plain; ++i)
+            for (int i = 0; i < plain; ++i) {
                 out[i] = static_cast<wchar_t>(p[i]);
+            }
             p += plain;
             out += plain;
             break;
         }
-        if (p == end || out == to_end)
+        if (p == end || out == to_end) {
             break;
+        }
         const unsigned b0 = p[0];
         if (b0 >= 0x80) {
             if (b0 >= 0xC2 && b0 < 0xE0) {
-                if (end - p < 2 || (p[1] & 0xC0) != 0x80)
+                if (end - p < 2 || (p[1] & 0xC0) != 0x80) {
                     break;
+                }
                 *out++ = static_cast<wchar_t>((b0 & 0x1F) << 6 | (p[1] & 0x3F));
                 p += 2;
                 continue;
             }
-            if (b0 < 0xE0 || b0 >= 0xF0 || end - p < 3 || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80)
+            if (b0 < 0xE0 || b0 >= 0xF0 || end - p < 3 || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80) {
                 break;
+            }
             const char32_t c = (b0 & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F);
-            if (c < 0x800 || is_surrogate(c) || is_forbidden(c))
+            if (c < 0x800 || is_surrogate(c) || is_forbidden(c)) {
                 break;  // overlong, surrogate or forbidden: decode_char's rules
+            }
             *out++ = static_cast<wchar_t>(c);
             p += 3;
             continue;
@@ -115,8 +122,9 @@ void decode_utf8_run(mode_t mode, conv_state_t& state, const char*& from, const 
             state.record_newline(newline_seen_t::lf);
         } else if (b0 == '\r') {
             // The pair only when decode_char would also take the LF in this call.
-            if (!crlf_folds || end - p < 2 || p[1] != '\n' || to_end - out < 2)
+            if (!crlf_folds || end - p < 2 || p[1] != '\n' || to_end - out < 2) {
                 break;
+            }
             state.record_newline(newline_seen_t::crlf);
             *out++ = L'\n';
             p += 2;
@@ -137,8 +145,8 @@ unsigned utf16_unit_at(const unsigned char* p) {
 // decode_utf16_run in one byte order: whole units only, so an odd byte at the
 // end is left where it is.
 template <bool BigEndian>
-void decode_utf16_units(bool crlf_folds, conv_state_t& state, const unsigned char*& from,
-                        const unsigned char* from_end, wchar_t*& to, const wchar_t* to_end) {
+void decode_utf16_units(bool crlf_folds, conv_state_t& state, const unsigned char*& from, const unsigned char* from_end,
+                        wchar_t*& to, const wchar_t* to_end) {
     const unsigned char* p = from;
     const unsigned char* const end = from + ((from_end - from) & ~std::ptrdiff_t{1});
     wchar_t* out = to;
@@ -150,8 +158,9 @@ void decode_utf16_units(bool crlf_folds, conv_state_t& state, const unsigned cha
             p += 2;
             continue;
         }
-        if (is_surrogate(unit) || is_forbidden(unit))
+        if (is_surrogate(unit) || is_forbidden(unit)) {
             break;  // a pair, a lone half or a noncharacter: decode_char's rules
+        }
         if (unit == '\n') {
             state.record_newline(newline_seen_t::lf);
         } else if (unit == '\r') {
@@ -162,8 +171,9 @@ void decode_utf16_units(bool crlf_folds, conv_state_t& state, const unsigned cha
                 continue;
             }
             // The pair only when decode_char would also take the LF in this call.
-            if (end - p < 4 || utf16_unit_at<BigEndian>(p + 2) != '\n' || to_end - out < 2)
+            if (end - p < 4 || utf16_unit_at<BigEndian>(p + 2) != '\n' || to_end - out < 2) {
                 break;
+            }
             state.record_newline(newline_seen_t::crlf);
             *out++ = L'\n';
             p += 4;
@@ -192,12 +202,14 @@ void decode_utf16_run(mode_t mode, conv_state_t& state, const char*& from, const
     const auto* p = reinterpret_cast<const unsigned char*>(from);
     const auto* const start = p;
     const auto* const end = reinterpret_cast<const unsigned char*>(from_end);
-    if (big_endian)
+    if (big_endian) {
         decode_utf16_units<true>(crlf_folds, state, p, end, to, to_end);
-    else
+    } else {
         decode_utf16_units<false>(crlf_folds, state, p, end, to, to_end);
-    if (p != start)
+    }
+    if (p != start) {
         state.set_byte_order(ordered.byte_order());
+    }
     from = reinterpret_cast<const char*>(p);
 }
 
@@ -223,9 +235,9 @@ int codecvt<wchar_t>::do_encoding() const noexcept {
     return encoding_for_mode(mode, *inner);
 }
 
-codecvt<wchar_t>::result codecvt<wchar_t>::do_in(std::mbstate_t& state, const char* from,
-                                                 const char* from_end, const char*& from_next,
-                                                 wchar_t* to, wchar_t* to_end, wchar_t*& to_next) const {
+codecvt<wchar_t>::result codecvt<wchar_t>::do_in(std::mbstate_t& state, const char* from, const char* from_end,
+                                                 const char*& from_next, wchar_t* to, wchar_t* to_end,
+                                                 wchar_t*& to_next) const {
     conv_state_t s = conv_state_t::load(state);
     open_ascii_bytes open_ascii_known;
     from_next = from;
@@ -241,18 +253,21 @@ codecvt<wchar_t>::result codecvt<wchar_t>::do_in(std::mbstate_t& state, const ch
         }
         const detected_t settled = settled_encoding(mode, s);
         if (settled == detected_t::utf8 || settled == detected_t::utf16) {
-            if (settled == detected_t::utf8)
+            if (settled == detected_t::utf8) {
                 decode_utf8_run(mode, s, from_next, from_end, to_next, to_end);
-            else
+            } else {
                 decode_utf16_run(mode, s, from_next, from_end, to_next, to_end);
-            if (from_next == from_end || to_next == to_end)
+            }
+            if (from_next == from_end || to_next == to_end) {
                 break;
+            }
         }
         const bool open_ascii = open_ascii_repeats(mode, s);
         if (open_ascii) {
             open_ascii_known.copy_run(from_next, from_end, to_next, to_end);
-            if (from_next == from_end || to_next == to_end)
+            if (from_next == from_end || to_next == to_end) {
                 break;
+            }
         }
         const conv_state_t before = s;
         decoded_t decoded = decode_char(mode, *inner, s, from_next, from_end);
@@ -260,12 +275,14 @@ codecvt<wchar_t>::result codecvt<wchar_t>::do_in(std::mbstate_t& state, const ch
             s = before;  // an incomplete sequence: the caller brings more bytes
             break;
         }
-        if (open_ascii)
+        if (open_ascii) {
             open_ascii_known.learn(static_cast<unsigned char>(*from_next), decoded, before, s);
+        }
         if (decoded.code_point != no_character) {
             to_next += put_utf16(s, decoded.code_point, to_next, to_end);
-            if (s.pending_count() != 0)
+            if (s.pending_count() != 0) {
                 --decoded.consumed;
+            }
         }
         from_next += decoded.consumed;
     }
@@ -273,9 +290,9 @@ codecvt<wchar_t>::result codecvt<wchar_t>::do_in(std::mbstate_t& state, const ch
     return from_next == from_end ? ok : partial;
 }
 
-codecvt<wchar_t>::result codecvt<wchar_t>::do_out(std::mbstate_t& state, const wchar_t* from,
-                                                  const wchar_t* from_end, const wchar_t*& from_next,
-                                                  char* to, char* to_end, char*& to_next) const {
+codecvt<wchar_t>::result codecvt<wchar_t>::do_out(std::mbstate_t& state, const wchar_t* from, const wchar_t* from_end,
+                                                  const wchar_t*& from_next, char* to, char* to_end,
+                                                  char*& to_next) const {
     conv_state_t s = conv_state_t::load(state);
     from_next = from;
     to_next = to;
@@ -306,14 +323,12 @@ codecvt<wchar_t>::result codecvt<wchar_t>::do_out(std::mbstate_t& state, const w
     return outcome;
 }
 
-codecvt<wchar_t>::result codecvt<wchar_t>::do_unshift(std::mbstate_t& state, char* to, char*,
-                                                      char*& to_next) const {
+codecvt<wchar_t>::result codecvt<wchar_t>::do_unshift(std::mbstate_t& state, char* to, char*, char*& to_next) const {
     to_next = to;
     return conv_state_t::load(state).pending_count() != 0 ? error : ok;
 }
 
-int codecvt<wchar_t>::do_length(std::mbstate_t& state, const char* from, const char* from_end,
-                                std::size_t max) const {
+int codecvt<wchar_t>::do_length(std::mbstate_t& state, const char* from, const char* from_end, std::size_t max) const {
     const char* position = from;
     std::size_t units = 0;
     while (units < max && position != from_end) {
@@ -321,8 +336,9 @@ int codecvt<wchar_t>::do_length(std::mbstate_t& state, const char* from, const c
         const char* next = position;
         wchar_t* unit_end = &unit;
         do_in(state, position, from_end, next, &unit, &unit + 1, unit_end);
-        if (next == position)
+        if (next == position) {
             break;  // an incomplete sequence ends the input
+        }
         units += static_cast<std::size_t>(unit_end - &unit);
         position = next;
     }

@@ -34,13 +34,12 @@ protected:
     bool do_always_noconv() const noexcept override;
     int do_max_length() const noexcept override;
     int do_encoding() const noexcept override;
-    result do_in(std::mbstate_t& state, const char* from, const char* from_end, const char*& from_next,
-                 wchar_t* to, wchar_t* to_end, wchar_t*& to_next) const override;
-    result do_out(std::mbstate_t& state, const wchar_t* from, const wchar_t* from_end,
-                  const wchar_t*& from_next, char* to, char* to_end, char*& to_next) const override;
+    result do_in(std::mbstate_t& state, const char* from, const char* from_end, const char*& from_next, wchar_t* to,
+                 wchar_t* to_end, wchar_t*& to_next) const override;
+    result do_out(std::mbstate_t& state, const wchar_t* from, const wchar_t* from_end, const wchar_t*& from_next,
+                  char* to, char* to_end, char*& to_next) const override;
     result do_unshift(std::mbstate_t& state, char* to, char* to_end, char*& to_next) const override;
-    int do_length(std::mbstate_t& state, const char* from, const char* from_end,
-                  std::size_t max) const override;
+    int do_length(std::mbstate_t& state, const char* from, const char* from_end, std::size_t max) const override;
 
 private:
     const mode_t mode;

@@ -19,10 +19,10 @@ bool is_continuation(unsigned char b) {
 // The value of a 3-byte sequence at p (at least 3 bytes), or no_character.
 char32_t three_byte_value(const char* p) {
     const unsigned char lead = byte_at(p);
-    if ((lead & 0xF0) != 0xE0 || !is_continuation(byte_at(p + 1)) || !is_continuation(byte_at(p + 2)))
+    if ((lead & 0xF0) != 0xE0 || !is_continuation(byte_at(p + 1)) || !is_continuation(byte_at(p + 2))) {
         return no_character;
-    return (char32_t{lead} & 0x0F) << 12 | (char32_t{byte_at(p + 1)} & 0x3F) << 6 |
-           (char32_t{byte_at(p + 2)} & 0x3F);
+    }
+    return (char32_t{lead} & 0x0F) << 12 | (char32_t{byte_at(p + 1)} & 0x3F) << 6 | (char32_t{byte_at(p + 2)} & 0x3F);
 }
 
 // Strict UTF-8 refuses overlong forms, surrogates and values above U+10FFFF.
@@ -41,21 +41,24 @@ bool strict_sequence_allowed(unsigned char lead, unsigned char second, int lengt
 
 // What up to two UTF-16 units from the ANSI decoder stand for.
 char32_t ansi_units_value(const wchar_t* units, std::ptrdiff_t count) {
-    if (count == 0)
+    if (count == 0) {
         return no_character;
+    }
     const char32_t first = static_cast<char16_t>(units[0]);
     if (count == 2) {
         const char32_t second = static_cast<char16_t>(units[1]);
-        if (is_high_surrogate(first) && is_low_surrogate(second))
+        if (is_high_surrogate(first) && is_low_surrogate(second)) {
             return join_surrogates(first, second);
+        }
     }
     return is_surrogate(first) ? replacement_character : first;
 }
 
 bool matches(const char* from, std::initializer_list<unsigned char> bytes) {
     for (unsigned char b : bytes) {
-        if (byte_at(from++) != b)
+        if (byte_at(from++) != b) {
             return false;
+        }
     }
     return true;
 }
@@ -72,8 +75,9 @@ std::ptrdiff_t take_byte_order_mark(conv_state_t& state, const char* from, const
     const std::ptrdiff_t available = from_end - from;
     switch (byte_at(from)) {
     case 0x00:
-        if (available < 4)
+        if (available < 4) {
             return 0;
+        }
         if (matches(from, {0x00, 0x00, 0xFE, 0xFF})) {
             record_mark(state, detected_t::utf32, byte_order_t::big_endian);
             return 4;
@@ -81,8 +85,9 @@ std::ptrdiff_t take_byte_order_mark(conv_state_t& state, const char* from, const
         break;
     case 0xEF: {
         const decoded_t mark = decode_utf8(from, from_end, true);
-        if (mark.consumed == 0)
+        if (mark.consumed == 0) {
             return 0;
+        }
         if (mark.code_point == byte_order_mark) {
             record_mark(state, detected_t::utf8, byte_order_t::unset);
             return mark.consumed;
@@ -90,8 +95,9 @@ std::ptrdiff_t take_byte_order_mark(conv_state_t& state, const char* from, const
         break;
     }
     case 0xFE:
-        if (available < 2)
+        if (available < 2) {
             return 0;
+        }
         if (matches(from, {0xFE, 0xFF})) {
             record_mark(state, detected_t::utf16, byte_order_t::big_endian);
             return 2;
@@ -99,8 +105,9 @@ std::ptrdiff_t take_byte_order_mark(conv_state_t& state, const char* from, const
         break;
     case 0xFF:
         // FF FE 00 00 is UTF-32, so even the UTF-16 mark waits for four bytes.
-        if (available < 4)
+        if (available < 4) {
             return 0;
+        }
         if (matches(from, {0xFF, 0xFE, 0x00, 0x00})) {
             record_mark(state, detected_t::utf32, byte_order_t::little_endian);
             return 4;
@@ -117,11 +124,11 @@ std::ptrdiff_t take_byte_order_mark(conv_state_t& state, const char* from, const
 
 // No mark and nothing decided: the first character that strict UTF-8 and the
 // ANSI code page read differently fixes the encoding.
-decoded_t decode_undecided(const inner_codecvt& inner, conv_state_t& state, const char* from,
-                           const char* from_end) {
+decoded_t decode_undecided(const inner_codecvt& inner, conv_state_t& state, const char* from, const char* from_end) {
     const decoded_t utf8 = decode_utf8(from, from_end, true);
-    if (utf8.consumed == 0)
+    if (utf8.consumed == 0) {
         return utf8;
+    }
     if (utf8.code_point == replacement_character) {
         state.set_detected(detected_t::ansi);
         return decode_ansi_char(inner, from, from_end);
@@ -131,10 +138,12 @@ decoded_t decode_undecided(const inner_codecvt& inner, conv_state_t& state, cons
         return utf8;
     }
     const decoded_t ansi = decode_ansi_char(inner, from, from_end);
-    if (ansi.consumed == 0)
+    if (ansi.consumed == 0) {
         return ansi;
-    if (ansi.consumed == 1 && ansi.code_point == utf8.code_point)
+    }
+    if (ansi.consumed == 1 && ansi.code_point == utf8.code_point) {
         return utf8;
+    }
     if (ansi.code_point == replacement_character) {
         state.set_detected(detected_t::utf8);
         return utf8;
@@ -154,32 +163,39 @@ char32_t read_unit(const char* p, int size, bool big_endian) {
 
 decoded_t decode_utf16(bool big_endian, const char* from, const char* from_end) {
     const std::ptrdiff_t available = from_end - from;
-    if (available < 2)
+    if (available < 2) {
         return needs_more;
+    }
     const char32_t unit = read_unit(from, 2, big_endian);
-    if (is_low_surrogate(unit))
+    if (is_low_surrogate(unit)) {
         return {2, replacement_character};
-    if (!is_high_surrogate(unit))
+    }
+    if (!is_high_surrogate(unit)) {
         return {2, unit};
-    if (available < 4)
+    }
+    if (available < 4) {
         return needs_more;
+    }
     const char32_t low = read_unit(from + 2, 2, big_endian);
-    if (!is_low_surrogate(low))
+    if (!is_low_surrogate(low)) {
         return {2, replacement_character};
+    }
     return {4, join_surrogates(unit, low)};
 }
 
 decoded_t decode_utf32(bool big_endian, const char* from, const char* from_end) {
-    if (from_end - from < 4)
+    if (from_end - from < 4) {
         return needs_more;
+    }
     const char32_t value = read_unit(from, 4, big_endian);
-    if (is_surrogate(value) || value > 0x10FFFF)
+    if (is_surrogate(value) || value > 0x10FFFF) {
         return {4, replacement_character};
+    }
     return {4, value};
 }
 
-decoded_t decode_fixed(detected_t encoding, mode_t mode, const inner_codecvt& inner,
-                       conv_state_t& state, const char* from, const char* from_end) {
+decoded_t decode_fixed(detected_t encoding, mode_t mode, const inner_codecvt& inner, conv_state_t& state,
+                       const char* from, const char* from_end) {
     switch (encoding) {
     case detected_t::utf8:
         return decode_utf8(from, from_end, false);
@@ -193,15 +209,16 @@ decoded_t decode_fixed(detected_t encoding, mode_t mode, const inner_codecvt& in
 }
 
 // Steps up to the character itself: the mark, the encoding and its decoder.
-decoded_t decode_code_point(mode_t mode, const inner_codecvt& inner, conv_state_t& state,
-                            const char* from, const char* from_end) {
+decoded_t decode_code_point(mode_t mode, const inner_codecvt& inner, conv_state_t& state, const char* from,
+                            const char* from_end) {
     const bool mark_allowed = (mode & bom_mask) != bom_absent;
     const detected_t encoding = chosen_encoding(mode, state);
     if (encoding == detected_t::unknown) {
         if (mark_allowed && state.bom_seen() == bom_seen_t::undecided) {
             const std::ptrdiff_t mark = take_byte_order_mark(state, from, from_end);
-            if (mark >= 0)
+            if (mark >= 0) {
                 return {mark, no_character};
+            }
         }
         return decode_undecided(inner, state, from, from_end);
     }
@@ -224,10 +241,11 @@ char32_t fold_line_end(mode_t mode, conv_state_t& state, char32_t c) {
     const std::uint32_t newline = mode & newline_mask;
     const bool one_char_line_ends = newline == newline_lf || newline == newline_cr;
     if (c == U'\r') {
-        if (one_char_line_ends)
+        if (one_char_line_ends) {
             state.record_newline(newline_seen_t::cr);
-        else
+        } else {
             state.set_after_cr(true);  // CRLF or CR: the next character tells
+        }
         return U'\n';
     }
     if (c == U'\n') {
@@ -250,10 +268,12 @@ char32_t fold_line_end(mode_t mode, conv_state_t& state, char32_t c) {
 
 decoded_t decode_utf8(const char* from, const char* from_end, bool strict) {
     const unsigned char lead = byte_at(from);
-    if (lead < 0x80)
+    if (lead < 0x80) {
         return {1, lead};
-    if (lead < (strict ? 0xC2 : 0xC0))
+    }
+    if (lead < (strict ? 0xC2 : 0xC0)) {
         return {1, replacement_character};
+    }
 
     int length;
     char32_t value;
@@ -271,28 +291,34 @@ decoded_t decode_utf8(const char* from, const char* from_end, bool strict) {
         value = lead & 0x03;
     }
     const std::ptrdiff_t available = from_end - from;
-    if (available < length)
+    if (available < length) {
         return needs_more;
+    }
     for (int i = 1; i < length; ++i) {
         const unsigned char b = byte_at(from + i);
-        if (!is_continuation(b))
+        if (!is_continuation(b)) {
             return {i, replacement_character};
+        }
         value = value << 6 | (b & 0x3F);
     }
 
-    if (strict)
+    if (strict) {
         return {length, strict_sequence_allowed(lead, byte_at(from + 1), length) ? value : replacement_character};
+    }
 
     // Lenient: a surrogate pair written as two 3-byte sequences (CESU-8) is one character.
     if (length == 3 && is_high_surrogate(value)) {
-        if (available < 6)
+        if (available < 6) {
             return needs_more;
+        }
         const char32_t low = three_byte_value(from + 3);
-        if (is_low_surrogate(low))
+        if (is_low_surrogate(low)) {
             return {6, join_surrogates(value, low)};
+        }
     }
-    if (is_surrogate(value) || value > 0x10FFFF)
+    if (is_surrogate(value) || value > 0x10FFFF) {
         return {length, replacement_character};
+    }
     return {length, value};
 }
 
@@ -303,23 +329,27 @@ decoded_t decode_ansi_char(const inner_codecvt& inner, const char* from, const c
         const char* from_next = from;
         wchar_t* to_next = units;
         const auto result = inner.in(state, from, end, from_next, units, units + 2, to_next);
-        if (result == std::codecvt_base::partial)
+        if (result == std::codecvt_base::partial) {
             continue;
-        if (result != std::codecvt_base::ok)
+        }
+        if (result != std::codecvt_base::ok) {
             return {1, replacement_character};
+        }
         return {from_next - from, ansi_units_value(units, to_next - units)};
     }
     return needs_more;
 }
 
-decoded_t decode_char(mode_t mode, const inner_codecvt& inner, conv_state_t& state,
-                      const char* from, const char* from_end) {
+decoded_t decode_char(mode_t mode, const inner_codecvt& inner, conv_state_t& state, const char* from,
+                      const char* from_end) {
     decoded_t decoded = decode_code_point(mode, inner, state, from, from_end);
-    if (decoded.consumed == 0)
+    if (decoded.consumed == 0) {
         return decoded;
+    }
     decoded.code_point = fold_line_end(mode, state, decoded.code_point);
-    if (decoded.code_point != no_character && is_forbidden(decoded.code_point))
+    if (decoded.code_point != no_character && is_forbidden(decoded.code_point)) {
         decoded.code_point = replacement_character;
+    }
     return decoded;
 }
 

@@ -27,8 +27,8 @@ decoded_t decode_ansi_char(const inner_codecvt& inner, const char* from, const c
 
 // One character of the file: byte-order mark, encoding choice, line-end
 // folding and forbidden code points, with what it learns kept in state.
-decoded_t decode_char(mode_t mode, const inner_codecvt& inner, conv_state_t& state,
-                      const char* from, const char* from_end);
+decoded_t decode_char(mode_t mode, const inner_codecvt& inner, conv_state_t& state, const char* from,
+                      const char* from_end);
 
 // Stores one code point as UTF-16 into [to, to_end), which has room for at
 // least one unit; gives the units written. With room for only one unit a

@@ -11,10 +11,12 @@ namespace {
 constexpr std::ptrdiff_t ansi_buffer_size = 32;
 
 int utf8_length(char32_t c) {
-    if (c <= 0x7F)
+    if (c <= 0x7F) {
         return 1;
-    if (c <= 0x7FF)
+    }
+    if (c <= 0x7FF) {
         return 2;
+    }
     return c <= 0xFFFF ? 3 : 4;
 }
 
@@ -74,8 +76,9 @@ decoded_t get_utf16(conv_state_t& state, const wchar_t* from, const wchar_t* fro
             return {0, no_character};
         }
         const char32_t low = static_cast<char16_t>(*from);
-        if (is_low_surrogate(low))
+        if (is_low_surrogate(low)) {
             return {1, join_surrogates(0xD800 | bits, low)};
+        }
         return {0, replacement_character};  // the unit is read by itself next
     }
     const char32_t unit = static_cast<char16_t>(*from);
@@ -85,25 +88,28 @@ decoded_t get_utf16(conv_state_t& state, const wchar_t* from, const wchar_t* fro
             return {1, no_character};
         }
         const char32_t low = static_cast<char16_t>(from[1]);
-        if (is_low_surrogate(low))
+        if (is_low_surrogate(low)) {
             return {2, join_surrogates(unit, low)};
+        }
         return {1, replacement_character};
     }
     return {1, is_low_surrogate(unit) ? replacement_character : unit};
 }
 
-int encode_char(mode_t mode, const inner_codecvt& inner, conv_state_t& state, char32_t code_point,
-                char* to, char* to_end, char replacement_char) {
+int encode_char(mode_t mode, const inner_codecvt& inner, conv_state_t& state, char32_t code_point, char* to,
+                char* to_end, char replacement_char) {
     detected_t encoding = chosen_encoding(mode, state);
     if (encoding == detected_t::unknown) {
         encoding = detected_t::ansi;  // text whose encoding was never fixed goes out as ANSI
         state.set_detected(encoding);
     }
-    if (is_forbidden(code_point))
+    if (is_forbidden(code_point)) {
         code_point = replacement_character;
+    }
     state.set_after_cr(false);
-    if (code_point == U'\r')
+    if (code_point == U'\r') {
         return 0;  // the LF that follows becomes the file's line end
+    }
 
     std::array<char32_t, 3> run{};
     std::size_t size = 0;
@@ -118,10 +124,12 @@ int encode_char(mode_t mode, const inner_codecvt& inner, conv_state_t& state, ch
     if (code_point == U'\n') {
         const newline_seen_t kind = line_end_kind(mode, state);
         state.record_newline(kind);
-        if (kind != newline_seen_t::lf)
+        if (kind != newline_seen_t::lf) {
             run[size++] = U'\r';
-        if (kind != newline_seen_t::cr)
+        }
+        if (kind != newline_seen_t::cr) {
             run[size++] = U'\n';
+        }
     } else {
         run[size++] = code_point;
     }
@@ -141,10 +149,12 @@ int encode_char(mode_t mode, const inner_codecvt& inner, conv_state_t& state, ch
 
 int encode_utf8(std::span<const char32_t> run, char* to, char* to_end) {
     std::ptrdiff_t total = 0;
-    for (char32_t c : run)
+    for (char32_t c : run) {
         total += utf8_length(c);
-    if (total > to_end - to)
+    }
+    if (total > to_end - to) {
         return -1;
+    }
     for (char32_t c : run) {
         const int length = utf8_length(c);
         if (length == 1) {
@@ -153,33 +163,39 @@ int encode_utf8(std::span<const char32_t> run, char* to, char* to_end) {
         }
         static constexpr unsigned char lead_marks[] = {0, 0, 0xC0, 0xE0, 0xF0};
         *to++ = static_cast<char>(lead_marks[length] | (c >> (6 * (length - 1))));
-        for (int i = length - 2; i >= 0; --i)
+        for (int i = length - 2; i >= 0; --i) {
             *to++ = static_cast<char>(0x80 | ((c >> (6 * i)) & 0x3F));
+        }
     }
     return static_cast<int>(total);
 }
 
 int encode_utf16(std::span<const char32_t> run, bool big_endian, char* to, char* to_end) {
     std::ptrdiff_t total = 0;
-    for (char32_t c : run)
+    for (char32_t c : run) {
         total += 2 * utf16_units(c);
-    if (total > to_end - to)
+    }
+    if (total > to_end - to) {
         return -1;
+    }
     for (char32_t c : run) {
         char16_t units[2];
         const int count = to_utf16(c, units);
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < count; ++i) {
             to = write_unit(to, units[i], 2, big_endian);
+        }
     }
     return static_cast<int>(total);
 }
 
 int encode_utf32(std::span<const char32_t> run, bool big_endian, char* to, char* to_end) {
     const std::ptrdiff_t total = 4 * static_cast<std::ptrdiff_t>(run.size());
-    if (total > to_end - to)
+    if (total > to_end - to) {
         return -1;
-    for (char32_t c : run)
+    }
+    for (char32_t c : run) {
         to = write_unit(to, c, 4, big_endian);
+    }
     return static_cast<int>(total);
 }
 
@@ -190,8 +206,9 @@ int encode_ansi(const inner_codecvt& inner, std::span<const char32_t> run, char*
     for (char32_t c : run) {
         char16_t pair[2];
         const int n = to_utf16(c, pair);
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < n; ++i) {
             units[count++] = static_cast<wchar_t>(pair[i]);
+        }
     }
     const wchar_t* const units_end = units.data() + count;
 
@@ -217,13 +234,16 @@ int encode_ansi(const inner_codecvt& inner, std::span<const char32_t> run, char*
         std::memcpy(to, buffer, out - buffer);
         return static_cast<int>(out - buffer);
     }
-    if (result == std::codecvt_base::partial && !consumed_some && room < ansi_buffer_size)
+    if (result == std::codecvt_base::partial && !consumed_some && room < ansi_buffer_size) {
         return -1;  // no room yet; the caller comes back with more
+    }
     // The ANSI code page cannot take the character.
-    if (replacement_char == 0)
+    if (replacement_char == 0) {
         return 0;
-    if (room < 1)
+    }
+    if (room < 1) {
         return -1;
+    }
     *to = replacement_char;
     return 1;
 }

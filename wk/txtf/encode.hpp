@@ -19,8 +19,8 @@ decoded_t get_utf16(conv_state_t& state, const wchar_t* from, const wchar_t* fro
 // written (0 for a CR, which a line end of the file replaces) or -1 when
 // [to, to_end) has no room for all of them. A character that the ANSI code
 // page cannot take is written as replacement_char, or dropped when that is 0.
-int encode_char(mode_t mode, const inner_codecvt& inner, conv_state_t& state, char32_t code_point,
-                char* to, char* to_end, char replacement_char);
+int encode_char(mode_t mode, const inner_codecvt& inner, conv_state_t& state, char32_t code_point, char* to,
+                char* to_end, char replacement_char);
 
 // A run of code points (mark, CR, character) in one encoding, all or nothing:
 // the bytes written, or -1 when they do not all fit.

@@ -50,8 +50,9 @@ detected_t chosen_encoding(mode_t mode, conv_state_t state) {
 }
 
 byte_order_t resolve_byte_order(mode_t mode, conv_state_t& state) {
-    if (state.byte_order() != byte_order_t::unset)
+    if (state.byte_order() != byte_order_t::unset) {
         return state.byte_order();
+    }
     switch (field(mode, byte_order_mask)) {
     case byte_order_little_endian:
         return byte_order_t::little_endian;
@@ -69,16 +70,20 @@ mode_t normalize_mode(mode_t mode) {
     std::uint32_t newline = field(mode, newline_mask);
     std::uint32_t byte_order = field(mode, byte_order_mask);
 
-    if (encoding == encoding_ansi)
+    if (encoding == encoding_ansi) {
         bom = bom_absent;  // an ANSI file never carries a mark
-    else if (encoding != encoding_utf8 && encoding != encoding_utf16 && encoding != encoding_utf32)
+    } else if (encoding != encoding_utf8 && encoding != encoding_utf16 && encoding != encoding_utf32) {
         encoding = encoding_automatic;
-    if (bom == bom_mask)
+    }
+    if (bom == bom_mask) {
         bom = bom_default;
-    if (newline != newline_crlf && newline != newline_lf && newline != newline_cr)
+    }
+    if (newline != newline_crlf && newline != newline_lf && newline != newline_cr) {
         newline = newline_default;
-    if (byte_order == byte_order_mask)
+    }
+    if (byte_order == byte_order_mask) {
         byte_order = byte_order_default;
+    }
 
     const std::uint32_t fields = encoding_mask | bom_mask | newline_mask | byte_order_mask;
     return static_cast<mode_t>((mode & ~fields) | encoding | bom | newline | byte_order);
@@ -93,23 +98,26 @@ int max_length_for_mode(mode_t mode, const inner_codecvt& inner) {
     case encoding_utf16:
         return mark ? 6 : 4;
     case encoding_utf32:
-        if (crlf)
+        if (crlf) {
             return mark ? 12 : 8;
+        }
         return mark ? 8 : 4;
     case encoding_ansi:
         return inner.max_length() * (crlf ? 2 : 1);
     default: {
         const int ansi = 2 * inner.max_length();
-        if (crlf)
+        if (crlf) {
             return std::max(mark ? 12 : 8, ansi);
+        }
         return std::max(mark ? 9 : 6, ansi);
     }
     }
 }
 
 int encoding_for_mode(mode_t mode, const inner_codecvt& inner) {
-    if (mark_possible(mode))
+    if (mark_possible(mode)) {
         return -1;
+    }
     switch (field(mode, newline_mask)) {
     case newline_default:
         return -1;

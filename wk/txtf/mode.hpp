@@ -73,10 +73,11 @@ public:
     // Notes one more line end of kind k: the first kind sticks, a different one makes it mixed.
     constexpr void record_newline(newline_seen_t k) {
         const newline_seen_t seen = newline_seen();
-        if (seen == newline_seen_t::none)
+        if (seen == newline_seen_t::none) {
             set_newline_seen(k);
-        else if (seen != k)
+        } else if (seen != k) {
             set_newline_seen(newline_seen_t::mixed);
+        }
     }
 
     constexpr byte_order_t byte_order() const { return static_cast<byte_order_t>(get(8, 2)); }
@@ -98,9 +99,7 @@ public:
     constexpr void set_after_cr(bool v) { set(30, 1, v ? 1 : 0); }
 
 private:
-    constexpr std::uint32_t get(unsigned shift, unsigned bits) const {
-        return (word_ >> shift) & ((1u << bits) - 1);
-    }
+    constexpr std::uint32_t get(unsigned shift, unsigned bits) const { return (word_ >> shift) & ((1u << bits) - 1); }
     constexpr void set(unsigned shift, unsigned bits, std::uint32_t value) {
         const std::uint32_t mask = ((1u << bits) - 1) << shift;
         word_ = (word_ & ~mask) | ((value << shift) & mask);

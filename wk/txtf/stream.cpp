@@ -12,8 +12,9 @@ namespace wk::txtf::details {
 
 void imbue_codecvt(std::basic_ios<wchar_t>& stream) {
     const std::locale current = stream.getloc();
-    if (dynamic_cast<const codecvt<wchar_t>*>(&std::use_facet<inner_codecvt>(current)) != nullptr)
+    if (dynamic_cast<const codecvt<wchar_t>*>(&std::use_facet<inner_codecvt>(current)) != nullptr) {
         return;
+    }
     stream.imbue(std::locale(current, new codecvt<wchar_t>(mode_t{}, current, 0)));
 }
 

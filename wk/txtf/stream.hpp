@@ -30,10 +30,10 @@ inline constexpr std::size_t file_buffer_size = 32768;
 // Hands an open descriptor to buffer, which then owns and finally closes it;
 // a negative descriptor, or one that cannot be adopted, leaves buffer closed.
 template <class CharT, class Traits>
-void adopt_descriptor(std::basic_filebuf<CharT, Traits>& buffer, int descriptor,
-                      std::ios_base::openmode mode) {
-    if (descriptor < 0)
+void adopt_descriptor(std::basic_filebuf<CharT, Traits>& buffer, int descriptor, std::ios_base::openmode mode) {
+    if (descriptor < 0) {
         return;
+    }
     // The standard buffer has no way to open with a sharing mode, so a buffer
     // built on the descriptor takes its place.
     __gnu_cxx::stdio_filebuf<CharT, Traits> opened(descriptor, mode, file_buffer_size);
@@ -54,8 +54,9 @@ class stream_impl : public FileStream<CharT, Traits> {
 public:
     explicit stream_impl(const std::filesystem::path& path) {
         adopt_descriptor(*this->rdbuf(), open_shared_for_reading(path), Mode | std::ios_base::binary);
-        if (!this->is_open())
+        if (!this->is_open()) {
             this->setstate(std::ios_base::failbit);
+        }
         imbue_codecvt(*this);
     }
 };

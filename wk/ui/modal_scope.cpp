@@ -24,8 +24,7 @@ HWND find_owner_window() {
     if (root != nullptr) {
         root = GetAncestor(root, GA_ROOTOWNER);
     } else {
-        EnumThreadWindows(GetCurrentThreadId(), find_captioned_root_window,
-                          reinterpret_cast<LPARAM>(&root));
+        EnumThreadWindows(GetCurrentThreadId(), find_captioned_root_window, reinterpret_cast<LPARAM>(&root));
     }
     return root != nullptr ? GetLastActivePopup(root) : nullptr;
 }
