@@ -66,13 +66,21 @@ TEST(DisplayName, FollowsTheProductFamilyAndTheUiLanguage) {
     };
     // The version's prerelease "bêta" stays only for French; both suffixes
     // follow in this order.
+    // clang-format off
     const name_case cases[] = {
-        {518, 0, L"Planora 6"},                                                 // French keeps the product word
-        {518, 1, L"Planix 6"},  {518, 2, L"Brenvak 6"},                         // a "Brenvak" build in German
-        {518, 3, L"Planix 6"},  {518, 16, L"Planix 6"}, {512, 1, L"Planix 6"},  // the family's first and last codes
-        {767, 2, L"Brenvak 6"}, {511, 1, L"Planora 6"},                         // neighbouring families keep the name
-        {768, 1, L"Planora 6"}, {0, 1, L"Planora 6"},   {-1, 2, L"Planora 6"},
+        {518, 0, L"Planora 6"},  // French keeps the product word
+        {518, 1, L"Planix 6"},
+        {518, 2, L"Brenvak 6"},  // a "Brenvak" build in German
+        {518, 3, L"Planix 6"},
+        {518, 16, L"Planix 6"},
+        {512, 1, L"Planix 6"},   // the family's first and last codes
+        {767, 2, L"Brenvak 6"},
+        {511, 1, L"Planora 6"},  // neighbouring families keep the name
+        {768, 1, L"Planora 6"},
+        {0, 1, L"Planora 6"},
+        {-1, 2, L"Planora 6"},
     };
+    // clang-format on
     for (const name_case& c : cases) {
         wk_test::use_product_and_language(c.code, c.language);
         const wk::version_info info;
