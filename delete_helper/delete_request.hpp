@@ -19,8 +19,8 @@ inline constexpr wchar_t delete_request_event_name[] = L"WkDelExeEvent";
 inline constexpr std::size_t delete_request_path_units = 260;
 
 struct delete_request_t {
-    // A handle of the uninstaller's process, inherited by the helper, so the
-    // same value is valid in both.
+    // A handle of the uninstaller's process that grants only waiting on it,
+    // inherited by the helper, so the same value is valid in both.
     HANDLE process;
     // The uninstaller's full path; every unit after the text is NUL.
     wchar_t module_path[delete_request_path_units];

@@ -10,10 +10,11 @@ std::optional<interpreter_start> self_delete_command(std::wstring_view system_fo
     }
     interpreter_start start;
     start.application.append(system_folder).append(L"\\cmd.exe");
-    start.command_line.append(L"\"").append(start.application).append(L"\" /d /c del \"");
+    start.command_line.append(L"\"").append(start.application).append(L"\" /d /v:off /c del \"");
     start.command_line.append(file).append(L"\" > nul");
     if (start.command_line.size() >= self_delete_command_capacity) {
         return std::nullopt;
     }
+    start.current_folder = system_folder;
     return start;
 }

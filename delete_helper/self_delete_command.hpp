@@ -2,8 +2,10 @@
 // The command interpreter's start that deletes the helper's own file. The
 // interpreter runs with the helper's (administrator) rights, so nothing of it
 // comes from the user: it is the system folder's cmd.exe, not the one that
-// COMSPEC names; /d skips the AutoRun commands of the registry; and a path
-// that holds a character the interpreter would expand is never handed to it.
+// COMSPEC names, started in the system folder; /d skips the AutoRun commands
+// and /v:off the delayed expansion that the user's registry may switch on;
+// and a path that holds a character the interpreter would expand is never
+// handed to it.
 
 #include <cstddef>
 #include <optional>
@@ -13,8 +15,10 @@
 struct interpreter_start {
     // The interpreter's full path, given as the program to start.
     std::wstring application;
-    // Its quoted path, "/d /c del", the quoted file and "> nul".
+    // Its quoted path, "/d /v:off /c del", the quoted file and "> nul".
     std::wstring command_line;
+    // The interpreter's current folder: the system folder.
+    std::wstring current_folder;
 };
 
 // Units of the interpreter's command line, its terminating NUL included.

@@ -6,8 +6,10 @@
 #include "delete_helper/delete_request.hpp"
 #include "resources/resource_ids.h"
 #include "uninstaller/helper_file.hpp"
+#include "uninstaller/helper_start.hpp"
 #include "wk/core/errors.hpp"
 #include "wk/core/unique_handle.hpp"
+#include "wk/fs/known_folders.hpp"
 #include "wk/fs/program_path.hpp"
 #include "wk/streams/bzip2.hpp"
 #include "wk/streams/resource_stream.hpp"
@@ -18,15 +20,11 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
-#include <filesystem>
 #include <memory>
 #include <span>
 #include <string>
 #include <utility>
 #include <vector>
-
-// Closes the mapping and the event when the step leaves early.
-using handle_guard = wk::unique_handle;
 
 namespace {
 
@@ -54,15 +52,13 @@ std::vector<std::byte> unpack_helper() {
     }
 }
 
-// The helper's file, written and then locked with its bytes checked; null
-// when it cannot be written or does not hold what was written (another
-// program changed it in between), and no file of this step is left then.
+// The helper's file in the system's temporary folder, written and then
+// locked with its bytes checked; null when it cannot be written there or
+// does not hold what was written (another program changed it in between),
+// and no file of this step is left then.
 std::unique_ptr<helper_file> write_helper_file(std::span<const std::byte> helper) {
-    if (helper.empty()) {
-        return nullptr;
-    }
     try {
-        auto file = std::make_unique<helper_file>(helper);
+        auto file = std::make_unique<helper_file>(wk::system_temp_folder(), helper);
         if (!file->lock_and_verify(helper)) {
             return nullptr;
         }
@@ -73,9 +69,9 @@ std::unique_ptr<helper_file> write_helper_file(std::span<const std::byte> helper
 }
 
 // The record for the helper: this process, by a handle that the helper
-// inherits, this program's file and the folder levels left to remove. False
-// when the path does not fit the record (a cut path would name another file
-// and other folders) or the handle cannot be opened.
+// inherits and may only wait on, this program's file and the folder levels
+// left to remove. False when the path does not fit the record (a cut path
+// would name another file and other folders) or the handle cannot be opened.
 bool fill_request(delete_request_t& request, std::int32_t pending_dir_levels) {
     std::memset(&request, 0, sizeof request);
     const std::wstring path = wk::program_path().native();
@@ -84,7 +80,7 @@ bool fill_request(delete_request_t& request, std::int32_t pending_dir_levels) {
     }
     path.copy(request.module_path, path.size());
     // Never closed: it must stay valid in the helper until this process ends.
-    request.process = OpenProcess(PROCESS_ALL_ACCESS, TRUE, GetCurrentProcessId());
+    request.process = OpenProcess(SYNCHRONIZE, TRUE, GetCurrentProcessId());
     request.pending_dir_levels = pending_dir_levels;
     return request.process != nullptr;
 }
@@ -93,7 +89,7 @@ bool fill_request(delete_request_t& request, std::int32_t pending_dir_levels) {
 // opened because the name is another kind of object, or because its owner
 // denies access, is taken all the same.
 bool name_is_free(const std::wstring& name) {
-    const handle_guard taken(OpenFileMappingW(FILE_MAP_READ, FALSE, name.c_str()));
+    const wk::unique_handle taken(OpenFileMappingW(FILE_MAP_READ, FALSE, name.c_str()));
     return !taken && GetLastError() == ERROR_FILE_NOT_FOUND;
 }
 
@@ -103,7 +99,7 @@ bool name_taken(DWORD error) {
     return error == ERROR_ALREADY_EXISTS || error == ERROR_INVALID_HANDLE || error == ERROR_ACCESS_DENIED;
 }
 
-bool write_request(const handle_guard& mapping, const delete_request_t& request) {
+bool write_request(const wk::unique_handle& mapping, const delete_request_t& request) {
     void* view = MapViewOfFile(mapping.get(), FILE_MAP_ALL_ACCESS, 0, 0, 0);
     if (view == nullptr) {
         return false;
@@ -117,7 +113,7 @@ bool write_request(const handle_guard& mapping, const delete_request_t& request)
 // The record in a new mapping named by the prefix and the first number whose
 // name nobody holds, and that name; empty when every number is taken or the
 // mapping cannot be made or written.
-std::pair<handle_guard, std::wstring> publish_request(const delete_request_t& request) {
+std::pair<wk::unique_handle, std::wstring> publish_request(const delete_request_t& request) {
     for (int n = 0; n < mapping_name_count; ++n) {
         std::wstring name = delete_request_mapping_prefix + std::to_wstring(n);
         if (!name_is_free(name)) {
@@ -126,7 +122,7 @@ std::pair<handle_guard, std::wstring> publish_request(const delete_request_t& re
         const HANDLE created =
             CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof request, name.c_str());
         const DWORD error = GetLastError();
-        handle_guard mapping(created);
+        wk::unique_handle mapping(created);
         if (mapping && error != ERROR_ALREADY_EXISTS) {
             if (!write_request(mapping, request)) {
                 break;
@@ -143,11 +139,11 @@ std::pair<handle_guard, std::wstring> publish_request(const delete_request_t& re
 // The hand-off event, created new. While another hand-off's event exists,
 // this tries again every 100 ms for about five seconds; empty after that, or
 // when it cannot be created.
-handle_guard create_handoff_event() {
+wk::unique_handle create_handoff_event() {
     for (int attempt = 1;; ++attempt) {
         const HANDLE created = CreateEventW(nullptr, TRUE, FALSE, delete_request_event_name);
         const DWORD error = GetLastError();
-        handle_guard event(created);
+        wk::unique_handle event(created);
         if (!event || error != ERROR_ALREADY_EXISTS) {
             return event;
         }
@@ -159,26 +155,9 @@ handle_guard create_handoff_event() {
     }
 }
 
-// Starts the helper from its file with the mapping name, in the folder of its
-// file, passing on the inheritable handle of this process; the helper's
-// process handle, or empty when it cannot be started.
-handle_guard start_helper(const std::filesystem::path& file, const std::wstring& mapping_name) {
-    std::wstring command_line = L"\"" + file.native() + L"\" " + mapping_name;
-    const std::wstring folder = file.parent_path().native();
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION helper{};
-    if (!CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, TRUE, NORMAL_PRIORITY_CLASS, nullptr,
-                        folder.c_str(), &startup, &helper)) {
-        return {};
-    }
-    CloseHandle(helper.hThread);
-    return handle_guard(helper.hProcess);
-}
-
 // Waits until the helper has taken the record, or has ended without; true
 // when it took it.
-bool wait_for_helper(const handle_guard& event, const handle_guard& helper) {
+bool wait_for_helper(const wk::unique_handle& event, const wk::unique_handle& helper) {
     const HANDLE either[] = {event.get(), helper.get()};
     return WaitForMultipleObjects(2, either, FALSE, INFINITE) == WAIT_OBJECT_0;
 }
@@ -187,8 +166,7 @@ bool wait_for_helper(const handle_guard& event, const handle_guard& helper) {
 
 bool uninstall_app::finish() {
     const std::vector<std::byte> helper = unpack_helper();
-    const std::unique_ptr<helper_file> file = write_helper_file(helper);
-    if (!file) {
+    if (helper.empty()) {
         return false;
     }
     delete_request_t request;
@@ -199,12 +177,17 @@ bool uninstall_app::finish() {
     if (!mapping) {
         return false;
     }
-    const handle_guard event = create_handoff_event();
+    // Made before the file is written: no checked file waits on the disk
+    // while another hand-off's event is waited out.
+    const wk::unique_handle event = create_handoff_event();
     if (!event) {
         return false;
     }
-    // The file stays locked until the helper's process has been created.
-    const handle_guard started = start_helper(file->path(), mapping_name);
+    const std::unique_ptr<helper_file> file = write_helper_file(helper);
+    if (!file) {
+        return false;
+    }
+    const wk::unique_handle started = start_helper(*file, mapping_name, request.process);
     if (!started || !wait_for_helper(event, started)) {
         return false;
     }

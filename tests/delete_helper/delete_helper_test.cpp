@@ -6,6 +6,7 @@
 #include "testkit/program_beside.hpp"
 #include "testkit/second_process.hpp"
 #include "testkit/wait.hpp"
+#include "tests/support/process_tree_watch.hpp"
 #include "tests/support/scoped_environment.hpp"
 #include "tests/support/scratch_folder.hpp"
 
@@ -307,6 +308,40 @@ TEST_F(DeleteHelper, TheSystemInterpreterDeletesItWhateverCOMSPECSays) {
         EXPECT_FALSE(take_pending_deletion(helper));
         EXPECT_FALSE(fs::exists(planted.native() + L".ran")) << "the planted interpreter never runs";
     }
+}
+
+std::wstring system_folder() {
+    wchar_t folder[MAX_PATH] = {};
+    GetSystemDirectoryW(folder, MAX_PATH);
+    return folder;
+}
+
+std::wstring short_path(const fs::path& path) {
+    wchar_t short_form[MAX_PATH] = {};
+    GetShortPathNameW(path.c_str(), short_form, MAX_PATH);
+    return short_form;
+}
+
+std::wstring without_trailing_backslash(std::wstring folder) {
+    if (folder.ends_with(L'\\')) {
+        folder.pop_back();
+    }
+    return folder;
+}
+
+// The helper started alone, with a mapping name that nothing holds, goes
+// straight to its own deletion; the debugger sees the interpreter it starts.
+TEST_F(DeleteHelper, StartsTheSystemInterpreterInTheSystemFolderWithoutAutoRunOrExpansion) {
+    const fs::path helper = place_helper(L"helper folder");
+    const std::wstring helper_short_path = short_path(helper);
+    const wk_test::process_tree_watch watch(helper.native(), L"WkDeleteHelperTest.nothing", 30000);
+    ASSERT_TRUE(watch.all_ended());
+    ASSERT_EQ(2u, watch.starts().size()) << "the helper and the interpreter";
+    const wk_test::process_start& interpreter = watch.starts()[1];
+    EXPECT_EQ(L"\"" + system_folder() + L"\\cmd.exe\" /d /v:off /c del \"" + helper_short_path + L"\" > nul",
+              interpreter.command_line);
+    EXPECT_EQ(system_folder(), without_trailing_backslash(interpreter.current_folder));
+    expect_deleted_itself(helper);
 }
 
 // A folder named like a variable of the environment, which the interpreter

@@ -1,6 +1,7 @@
 // The command interpreter's start that deletes the helper's file: always the
-// system folder's cmd.exe, named as the program and quoted, AutoRun skipped,
-// and never a path that the interpreter would expand.
+// system folder's cmd.exe, named as the program and quoted, started in the
+// system folder, AutoRun and delayed expansion off, and never a path that
+// the interpreter would expand.
 #include "delete_helper/self_delete_command.hpp"
 
 #include <gtest/gtest.h>
@@ -23,19 +24,20 @@ struct command_case {
 
 const command_case command_cases[] = {
     {"a plain path", L"C:\\Users\\zo\\AppData\\Local\\Temp\\wk-1a2b3.tmp",
-     L"\"C:\\windows\\system32\\cmd.exe\" /d /c del \"C:\\Users\\zo\\AppData\\Local\\Temp\\wk-1a2b3.tmp\" > nul"},
+     L"\"C:\\windows\\system32\\cmd.exe\" /d /v:off /c del \"C:\\Users\\zo\\AppData\\Local\\Temp\\wk-1a2b3.tmp\" > "
+     L"nul"},
     {"blanks, ampersand and caret stay inside the quotes", L"C:\\Temp dir\\a&b^c\\wk-00000.tmp",
-     L"\"C:\\windows\\system32\\cmd.exe\" /d /c del \"C:\\Temp dir\\a&b^c\\wk-00000.tmp\" > nul"},
+     L"\"C:\\windows\\system32\\cmd.exe\" /d /v:off /c del \"C:\\Temp dir\\a&b^c\\wk-00000.tmp\" > nul"},
     {"a variable of the environment", L"C:\\Temp\\%WKX%\\wk-54321.tmp", std::nullopt},
     {"a lone percent sign", L"C:\\Temp\\100%\\wk-54321.tmp", std::nullopt},
     {"a delayed-expansion variable", L"C:\\Temp\\!WKX!\\wk-54321.tmp", std::nullopt},
-    // The command line holds 48 units besides the file's path, here "C:\" and
+    // The command line holds 55 units besides the file's path, here "C:\" and
     // the name; with its NUL it must fit 520 units.
-    {"a command line of 519 units", L"C:\\" + std::wstring(519 - 48 - 3, L'f'), L""},
-    {"a command line of 520 units", L"C:\\" + std::wstring(520 - 48 - 3, L'f'), std::nullopt},
+    {"a command line of 519 units", L"C:\\" + std::wstring(519 - 55 - 3, L'f'), L""},
+    {"a command line of 520 units", L"C:\\" + std::wstring(520 - 55 - 3, L'f'), std::nullopt},
 };
 
-TEST(SelfDeleteCommand, IsTheSystemInterpreterWithoutAutoRunOnAQuotedPath) {
+TEST(SelfDeleteCommand, IsTheSystemInterpreterWithoutAutoRunOrExpansionOnAQuotedPath) {
     for (const command_case& c : command_cases) {
         SCOPED_TRACE(c.what);
         const std::optional<interpreter_start> start = self_delete_command(system_folder, c.file);
@@ -44,9 +46,10 @@ TEST(SelfDeleteCommand, IsTheSystemInterpreterWithoutAutoRunOnAQuotedPath) {
             continue;
         }
         EXPECT_EQ(interpreter, start->application);
-        const std::wstring expected =
-            c.command_line->empty() ? L"\"" + std::wstring(interpreter) + L"\" /d /c del \"" + c.file + L"\" > nul"
-                                    : *c.command_line;
+        EXPECT_EQ(system_folder, start->current_folder);
+        const std::wstring expected = c.command_line->empty() ? L"\"" + std::wstring(interpreter) +
+                                                                    L"\" /d /v:off /c del \"" + c.file + L"\" > nul"
+                                                              : *c.command_line;
         EXPECT_EQ(expected, start->command_line);
         EXPECT_LT(start->command_line.size(), self_delete_command_capacity);
     }

@@ -17,10 +17,10 @@
 // and stays until QUIT_EVENT. Exit code 0, or 1 when a step failed.
 #include "delete_helper/delete_request.hpp"
 
+#include "testkit/parent_process.hpp"
 #include "testkit/second_process.hpp"
 
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include <cstdint>
 #include <cstring>
@@ -32,17 +32,7 @@ namespace {
 
 // The process that started this one, with the right to receive a handle.
 HANDLE open_parent() {
-    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    PROCESSENTRY32W entry{};
-    entry.dwSize = sizeof entry;
-    DWORD parent = 0;
-    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
-        if (entry.th32ProcessID == GetCurrentProcessId()) {
-            parent = entry.th32ParentProcessID;
-        }
-    }
-    CloseHandle(snapshot);
-    return OpenProcess(PROCESS_DUP_HANDLE, FALSE, parent);
+    return OpenProcess(PROCESS_DUP_HANDLE, FALSE, wk_test::parent_process_id());
 }
 
 bool fill_request(delete_request_t& request, std::wstring_view mode, std::wstring_view file, int levels) {
@@ -55,7 +45,7 @@ bool fill_request(delete_request_t& request, std::wstring_view mode, std::wstrin
     if (mode == L"unterminated") {
         request.module_path[delete_request_path_units - 1] = L'X';
     }
-    request.process = OpenProcess(PROCESS_ALL_ACCESS, TRUE, GetCurrentProcessId());
+    request.process = OpenProcess(SYNCHRONIZE, TRUE, GetCurrentProcessId());
     request.pending_dir_levels = levels;
     return request.process != nullptr;
 }

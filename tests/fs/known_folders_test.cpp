@@ -1,11 +1,13 @@
 #include "wk/fs/known_folders.hpp"
 
+#include "tests/support/scoped_environment.hpp"
 #include "tests/support/scratch_key.hpp"
 
 #include <knownfolders.h>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <system_error>
 
@@ -80,6 +82,25 @@ TEST_F(KnownFolders, RoamingFolderEndingInABackslashGetsNoSecondOne) {
     set_folder(L"AppData", L"C:\\wk-roaming\\");
     EXPECT_EQ(L"C:\\wk-roaming\\Wendrak", wk::roaming_app_data_folder().native());
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(L"C:\\wk-roaming"));
+}
+
+// The user may set every variable of the environment; the system's own
+// temporary folder follows none of them.
+TEST(SystemTempFolder, IsTempInTheWindowsFolderWhateverTheEnvironmentSays) {
+    wchar_t windows[MAX_PATH] = {};
+    ASSERT_NE(0u, GetSystemWindowsDirectoryW(windows, MAX_PATH));
+    const std::filesystem::path expected = std::filesystem::path(windows) / L"Temp";
+    // clang-format off
+    const wk_test::scoped_environment_variable settings[] = {
+        {L"TEMP", L"C:\\wk-user-temp"},
+        {L"TMP", L"C:\\wk-user-tmp"},
+        {L"USERPROFILE", L"C:\\wk-profile"},
+        {L"windir", L"C:\\wk-windir"},
+        {L"SystemRoot", L"C:\\wk-system-root"},
+    };
+    // clang-format on
+    EXPECT_EQ(expected, wk::system_temp_folder());
+    EXPECT_TRUE(std::filesystem::is_directory(wk::system_temp_folder()));
 }
 
 }  // namespace

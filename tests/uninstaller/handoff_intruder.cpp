@@ -1,20 +1,17 @@
-// Plays another program of the same user during the hand-off, one without
-// administrator rights that can write the temporary folder:
-//   handoff_intruder TEMP_FOLDER REPORT
-// It holds the hand-off event, so that the uninstaller waits, until the
-// helper's file "wk-*.tmp" has appeared in TEMP_FOLDER and the record's
-// mapping exists (at most 20 seconds). Then it tries to put its own program
-// in the file's place: by overwriting it, by renaming it away and by deleting
-// it, each followed by a copy of itself at the name. REPORT gets one line per
-// way, 1 when it changed the file that way, else 0. Then it lets the event go
-// and ends with 0 (1 when the file or the mapping never appeared).
-// Started by the uninstaller in the helper's place (its argument is then the
-// mapping's name), it creates the file that WK_INTRUDER_MARKER names and sets
-// the event.
+// Plays another program of the same user, one without administrator rights
+// that can write where the helper's file lies:
+//   handoff_intruder FILE REPORT
+// It tries to put its own program in the place of FILE, the helper's written
+// and locked file: by overwriting it, by renaming it away and by deleting it,
+// each followed by a copy of itself at the name. REPORT gets one line per
+// way, 1 when it changed the file that way, else 0; the exit code is 0.
+// Started in the helper's place (its argument is then the mapping's name), it
+// creates the file that intruder_marker_variable names and sets the hand-off
+// event.
 #include "delete_helper/delete_request.hpp"
 #include "wk/core/unique_handle.hpp"
 
-#include "testkit/wait.hpp"
+#include "tests/uninstaller/handoff_intruder.hpp"
 
 #include <windows.h>
 
@@ -22,7 +19,6 @@
 #include <fstream>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 namespace {
 
@@ -32,24 +28,6 @@ fs::path own_path() {
     wchar_t path[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, path, MAX_PATH);
     return path;
-}
-
-// The first "wk-*.tmp" entry of the folder; empty when there is none.
-fs::path helper_file(const fs::path& folder) {
-    std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
-        const std::wstring name = entry.path().filename().native();
-        if (name.starts_with(L"wk-") && name.ends_with(L".tmp")) {
-            return entry.path();
-        }
-    }
-    return {};
-}
-
-bool mapping_exists() {
-    const wk::unique_handle mapping(
-        OpenFileMappingW(FILE_MAP_READ, FALSE, (delete_request_mapping_prefix + std::wstring(L"0")).c_str()));
-    return static_cast<bool>(mapping);
 }
 
 bool overwrite(const fs::path& file) {
@@ -64,13 +42,7 @@ bool delete_and_replace(const fs::path& file) {
     return DeleteFileW(file.c_str()) != FALSE && overwrite(file);
 }
 
-int intrude(const fs::path& temp_folder, const fs::path& report) {
-    const wk::unique_handle event(CreateEventW(nullptr, TRUE, FALSE, delete_request_event_name));
-    fs::path file;
-    if (!event ||
-        !wk_test::wait_until([&] { return !(file = helper_file(temp_folder)).empty() && mapping_exists(); }, 20000)) {
-        return 1;
-    }
+int intrude(const fs::path& file, const fs::path& report) {
     std::ofstream lines(report, std::ios::binary);
     lines << overwrite(file) << '\n' << rename_away(file) << '\n' << delete_and_replace(file) << '\n';
     return 0;
@@ -79,7 +51,7 @@ int intrude(const fs::path& temp_folder, const fs::path& report) {
 // In the helper's place: leaves its mark and lets the uninstaller go on.
 int run_as_helper() {
     wchar_t marker[MAX_PATH] = {};
-    const DWORD length = GetEnvironmentVariableW(L"WK_INTRUDER_MARKER", marker, MAX_PATH);
+    const DWORD length = GetEnvironmentVariableW(wk_test::intruder_marker_variable, marker, MAX_PATH);
     if (length != 0 && length < MAX_PATH) {
         std::ofstream(fs::path(marker)) << "ran";
     }

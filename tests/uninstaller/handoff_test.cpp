@@ -1,18 +1,23 @@
 // The finish step, handing this program's file and folders to a helper that
-// this test carries in its resources (handoff_standin_helper, which reports
-// what it was given), and, through finish_probe programs started as second
-// processes, its failures and a whole hand-off to the real deletion helper.
+// this test carries in its resources (handoff_standin_helper, which records
+// what it was given and what it may do), and, through finish_probe programs
+// started as second processes, its failures and a whole hand-off to the real
+// deletion helper.
 #include "delete_helper/delete_request.hpp"
 #include "uninstaller/uninstall_app.hpp"
 #include "wk/core/unique_handle.hpp"
+#include "wk/fs/known_folders.hpp"
 #include "wk/fs/program_path.hpp"
 #include "wk/fs/random.hpp"
 
+#include "testkit/helper_files.hpp"
 #include "testkit/program_beside.hpp"
 #include "testkit/second_process.hpp"
 #include "testkit/wait.hpp"
 #include "tests/support/scoped_environment.hpp"
 #include "tests/support/scratch_folder.hpp"
+#include "tests/uninstaller/handoff_standin_protocol.hpp"
+#include "tests/uninstaller/stand_in_record.hpp"
 
 #include <windows.h>
 
@@ -26,8 +31,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -36,6 +43,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+namespace protocol = wk_test::handoff_stand_in;
 
 // Where the record's fields lie. The shipped 32-bit programs exchange 528
 // bytes; on the 64-bit test target the handle takes 8 bytes, which moves the
@@ -54,36 +62,22 @@ constexpr record_layout layout{0, 4, 4, 524, 528};
 #endif
 constexpr std::size_t path_units = 260;
 
-// What the stand-in helper reported.
-struct standin_report {
-    std::wstring command_line;
-    std::wstring current_folder;
-    std::vector<unsigned char> record;
-    DWORD record_process_id = 0;
-    ULONGLONG created = 0;
-};
+// What the stand-in helper recorded, line by line.
+using standin_report = std::map<std::wstring, std::wstring>;
 
 std::string read_bytes(const fs::path& path) {
     std::ifstream file(path.c_str(), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-std::optional<standin_report> read_report(const fs::path& path) {
-    const std::string bytes = read_bytes(path);
-    std::wstring text(bytes.size() / sizeof(wchar_t), L'\0');
-    std::memcpy(text.data(), bytes.data(), text.size() * sizeof(wchar_t));
-    std::vector<std::wstring> lines;
-    for (std::size_t start = 0, end; (end = text.find(L'\n', start)) != std::wstring::npos; start = end + 1) {
-        lines.push_back(text.substr(start, end - start));
+// The record that the stand-in read from the mapping.
+std::vector<unsigned char> record_of(const standin_report& report) {
+    const std::wstring& hexadecimal = report.at(protocol::record);
+    std::vector<unsigned char> record;
+    for (std::size_t i = 0; i + 1 < hexadecimal.size(); i += 2) {
+        record.push_back(static_cast<unsigned char>(std::stoi(hexadecimal.substr(i, 2), nullptr, 16)));
     }
-    if (lines.size() != 5) {
-        return std::nullopt;
-    }
-    standin_report report{lines[0], lines[1], {}, static_cast<DWORD>(std::stoul(lines[3])), std::stoull(lines[4])};
-    for (std::size_t i = 0; i + 1 < lines[2].size(); i += 2) {
-        report.record.push_back(static_cast<unsigned char>(std::stoi(lines[2].substr(i, 2), nullptr, 16)));
-    }
-    return report;
+    return record;
 }
 
 // The record's path field, cut at its first NUL, and whether every unit after
@@ -108,14 +102,16 @@ std::wstring own_path() {
     return path;
 }
 
-// The next temporary name that the process's engine will draw, taken from a
-// copy; each call moves the copy on.
+// The next helper file name that the process's engine will draw, taken from
+// a copy; each call moves the copy on.
 std::wstring predicted_name(std::mt19937& reference) {
-    std::wstring name = L"wk-";
-    for (int i = 0; i < 5; ++i) {
-        name += L"0123456789abcdef"[reference() >> 28];
+    std::wstring name = helper_file_pattern;
+    for (wchar_t& unit : name) {
+        if (unit == L'%') {
+            unit = L"0123456789abcdef"[reference() >> 28];
+        }
     }
-    return name + L".tmp";
+    return name;
 }
 
 ULONGLONG system_time_now() {
@@ -124,33 +120,34 @@ ULONGLONG system_time_now() {
     return ULARGE_INTEGER{{now.dwLowDateTime, now.dwHighDateTime}}.QuadPart;
 }
 
-// The temporary folder with a blank in its path, and the stand-in's report
-// beside it; the programs started from here inherit both settings.
+// The user's temporary folder (TEMP and TMP) in a folder of the test's own,
+// with a blank in its path, and the stand-in's record beside it; the programs
+// started from here inherit both settings. The helpers' files go to the
+// system's temporary folder all the same, where the stand-ins leave theirs:
+// each test removes what it added there.
 class HandOff : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(scratch_.created());
-        ASSERT_TRUE(fs::create_directory(temp_));
+        ASSERT_TRUE(fs::create_directory(user_temp_));
     }
 
-    // The stand-in's temporary files go once the stand-ins have ended.
+    // The stand-ins' files go once the stand-ins have ended; nothing was
+    // written where the user's environment points.
     void TearDown() override {
         EXPECT_TRUE(wk_test::wait_until(
             [&] {
                 std::error_code error;
-                fs::remove_all(temp_, error);
-                return !fs::exists(temp_);
+                for (const std::wstring& name : wk_test::new_helper_files(helpers_before_)) {
+                    fs::remove(wk::system_temp_folder() / name, error);
+                }
+                return wk_test::new_helper_files(helpers_before_).empty();
             },
             20000));
+        EXPECT_TRUE(fs::is_empty(user_temp_)) << "the user's temporary folder is never used";
     }
 
-    std::vector<fs::path> temp_files() const {
-        std::vector<fs::path> files;
-        for (const fs::directory_entry& entry : fs::directory_iterator(temp_)) {
-            files.push_back(entry.path().filename());
-        }
-        return files;
-    }
+    bool no_helper_file_added() const { return wk_test::new_helper_files(helpers_before_).empty(); }
 
     // A copy of finish_probe_real, which hands over to the real helper, as
     // app\\one\\two\\Uninstall.exe in the scratch folder; the app folder.
@@ -169,22 +166,23 @@ protected:
     void expect_removed_by_the_real_helper(const fs::path& app) const {
         EXPECT_TRUE(wk_test::wait_until([&] { return !fs::exists(app / L"one"); }, 20000)) << "the file and two levels";
         EXPECT_TRUE(fs::exists(app));
-        EXPECT_TRUE(wk_test::wait_until([&] { return temp_files().empty(); }, 20000)) << "the helper deleted itself";
+        EXPECT_TRUE(wk_test::wait_until([&] { return no_helper_file_added(); }, 20000)) << "the helper deleted itself";
     }
 
-    // The report of the stand-in started last; read once.
+    // The record of the stand-in started last; read once.
     std::optional<standin_report> take_report() const {
-        std::optional<standin_report> report = read_report(report_path_);
+        standin_report report = wk_test::read_stand_in_record(report_path_);
         fs::remove(report_path_);
-        return report;
+        return report.empty() ? std::nullopt : std::optional(std::move(report));
     }
 
     const wk_test::scratch_folder scratch_{L"handoff_test"};
-    const fs::path temp_ = scratch_.path() / L"temp folder";
+    const fs::path user_temp_ = scratch_.path() / L"user temp";
     const fs::path report_path_ = scratch_.path() / L"report.txt";
-    const wk_test::scoped_environment_variable tmp_{L"TMP", temp_.native()};
-    const wk_test::scoped_environment_variable temp_variable_{L"TEMP", temp_.native()};
-    const wk_test::scoped_environment_variable report_variable_{L"WK_HANDOFF_STANDIN_REPORT", report_path_.native()};
+    const wk_test::scoped_environment_variable tmp_{L"TMP", user_temp_.native()};
+    const wk_test::scoped_environment_variable temp_variable_{L"TEMP", user_temp_.native()};
+    const wk_test::scoped_environment_variable report_variable_{protocol::record_variable, report_path_.native()};
+    const std::set<std::wstring> helpers_before_ = wk_test::helper_files();
     uninstall_app app_;
 };
 
@@ -209,17 +207,18 @@ TEST_F(HandOff, TheRecordCarriesThisProcessItsFileAndTheLevelsLeft) {
         ASSERT_TRUE(app_.finish());
         const std::optional<standin_report> report = take_report();
         ASSERT_TRUE(report);
-        ASSERT_EQ(layout.size, report->record.size());
+        const std::vector<unsigned char> record = record_of(*report);
+        ASSERT_EQ(layout.size, record.size());
         ASSERT_EQ(sizeof(delete_request_t), layout.size);
 
         std::uint64_t handle = 0;
-        std::memcpy(&handle, report->record.data() + layout.process_offset, layout.process_size);
+        std::memcpy(&handle, record.data() + layout.process_offset, layout.process_size);
         EXPECT_NE(0u, handle);
-        EXPECT_EQ(GetCurrentProcessId(), report->record_process_id) << "a handle of this process, inherited";
+        EXPECT_EQ(L"1", report->at(protocol::names_starter)) << "a handle of this process, inherited";
         bool zero_filled = false;
-        EXPECT_EQ(own_path(), record_path(report->record, zero_filled));
+        EXPECT_EQ(own_path(), record_path(record, zero_filled));
         EXPECT_TRUE(zero_filled);
-        EXPECT_EQ(c.handed_over, record_levels(report->record));
+        EXPECT_EQ(c.handed_over, record_levels(record));
     }
 }
 
@@ -292,34 +291,91 @@ TEST_F(HandOff, TheMappingTakesTheFirstNumberThatNobodyHolds) {
         ASSERT_TRUE(app_.finish());
         const std::optional<standin_report> report = take_report();
         ASSERT_TRUE(report);
+        const std::wstring& command_line = report->at(protocol::command_line);
         const std::wstring suffix = L" " + (delete_request_mapping_prefix + std::to_wstring(c.chosen));
-        EXPECT_TRUE(report->command_line.ends_with(suffix)) << report->command_line;
-        EXPECT_EQ(sizeof(delete_request_t), report->record.size()) << "the helper read the record";
+        EXPECT_TRUE(command_line.ends_with(suffix)) << command_line;
+        EXPECT_EQ(sizeof(delete_request_t), record_of(*report).size()) << "the helper read the record";
     }
 }
 
-TEST_F(HandOff, StartsTheHelperFromItsTemporaryFileInThatFolder) {
+TEST_F(HandOff, StartsTheHelperInTheSystemsTemporaryFolderWhateverTEMPSays) {
     std::mt19937 reference = wk::details::random_engine();
-    const fs::path helper = temp_ / predicted_name(reference);
+    const fs::path helper = wk::system_temp_folder() / predicted_name(reference);
     ASSERT_TRUE(app_.finish());
     const std::optional<standin_report> report = take_report();
     ASSERT_TRUE(report);
-    EXPECT_EQ(L"\"" + helper.native() + L"\" " + delete_request_mapping_prefix + L"0", report->command_line);
-    EXPECT_EQ(temp_.native(), report->current_folder);
+    EXPECT_EQ(L"\"" + helper.native() + L"\" " + delete_request_mapping_prefix + L"0",
+              report->at(protocol::command_line));
+    EXPECT_EQ(wk::system_temp_folder().native(), report->at(protocol::current_folder));
     EXPECT_TRUE(read_bytes(helper) == read_bytes(wk_test::program_beside(L"handoff_standin_helper.exe")))
         << "the helper's exact bytes";
 }
 
 TEST_F(HandOff, LeavesAnEntryAtADrawnNameAlone) {
     std::mt19937 reference = wk::details::random_engine();
-    const fs::path taken = temp_ / predicted_name(reference);
-    const fs::path helper = temp_ / predicted_name(reference);
+    const fs::path taken = wk::system_temp_folder() / predicted_name(reference);
+    const fs::path helper = wk::system_temp_folder() / predicted_name(reference);
     ASSERT_TRUE(std::ofstream(taken.c_str()) << "taken");
     ASSERT_TRUE(app_.finish());
     EXPECT_EQ("taken", read_bytes(taken));
     const std::optional<standin_report> report = take_report();
     ASSERT_TRUE(report);
-    EXPECT_TRUE(report->command_line.starts_with(L"\"" + helper.native() + L"\" ")) << report->command_line;
+    const std::wstring& command_line = report->at(protocol::command_line);
+    EXPECT_TRUE(command_line.starts_with(L"\"" + helper.native() + L"\" ")) << command_line;
+}
+
+// An inheritable handle of a named event, held while the object lives.
+class inheritable_event {
+public:
+    inheritable_event() {
+        SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+        event_.reset(CreateEventW(&inheritable, TRUE, FALSE, name_.c_str()));
+    }
+
+    const std::wstring& name() const { return name_; }
+    explicit operator bool() const { return static_cast<bool>(event_); }
+
+private:
+    std::wstring name_ = L"WkHandOffTestForeign." + std::to_wstring(GetCurrentProcessId());
+    wk::unique_handle event_;
+};
+
+TEST_F(HandOff, TheHelperInheritsTheRecordsHandleAndNoOther) {
+    const inheritable_event foreign;
+    ASSERT_TRUE(foreign);
+    const wk_test::scoped_environment_variable foreign_name(protocol::foreign_variable, foreign.name());
+
+    // The stand-in sees an inherited handle when it is given one.
+    std::wstring command_line = L"\"" + wk_test::program_beside(L"handoff_standin_helper.exe") + L"\" unnamed";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    ASSERT_TRUE(
+        CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &started));
+    const wk::unique_handle thread(started.hThread);
+    const wk::unique_handle inheriting(started.hProcess);
+    ASSERT_NE(static_cast<DWORD>(STILL_ACTIVE), wk_test::exit_code_within(inheriting.get(), 30000));
+    const std::optional<standin_report> inherited_all = take_report();
+    ASSERT_TRUE(inherited_all);
+    ASSERT_EQ(L"1", inherited_all->at(protocol::foreign));
+
+    ASSERT_TRUE(app_.finish());
+    const std::optional<standin_report> report = take_report();
+    ASSERT_TRUE(report);
+    EXPECT_EQ(L"1", report->at(protocol::names_starter));
+    EXPECT_EQ(L"0", report->at(protocol::foreign));
+}
+
+TEST_F(HandOff, TheRecordsHandleLetsTheHelperWaitAndNothingMore) {
+    const wk_test::scoped_environment_variable mode(protocol::mode_variable, protocol::try_more_mode);
+    const wk_test::second_process probe(L"finish_probe_standin.exe");
+    ASSERT_TRUE(probe.started());
+    EXPECT_EQ(1u, probe.wait(30000)) << "handed over, and not ended by the helper (" << protocol::end_exit_code << ")";
+    const std::optional<standin_report> report = take_report();
+    ASSERT_TRUE(report);
+    EXPECT_EQ(L"1", report->at(protocol::waits));
+    EXPECT_EQ(L"1", report->at(protocol::end_refused));
+    EXPECT_EQ(L"1", report->at(protocol::read_refused));
 }
 
 TEST_F(HandOff, AnotherHandOffsEventDelaysItUntilItIsGone) {
@@ -336,15 +392,16 @@ TEST_F(HandOff, AnotherHandOffsEventDelaysItUntilItIsGone) {
     EXPECT_TRUE(handed_over);
     const std::optional<standin_report> report = take_report();
     ASSERT_TRUE(report);
-    EXPECT_LE(gone_at, report->created) << "the helper starts only once the other event is gone";
+    EXPECT_LE(gone_at, std::stoull(report->at(protocol::created)))
+        << "the helper starts only once the other event is gone";
 }
 
-TEST_F(HandOff, AnEventThatStaysEndsItWithFalseAndNoFileLeft) {
+TEST_F(HandOff, AnEventThatStaysEndsItWithFalseAndNoFileWritten) {
     const wk::unique_handle other(CreateEventW(nullptr, TRUE, FALSE, delete_request_event_name));
     ASSERT_TRUE(other);
     EXPECT_FALSE(app_.finish());
     EXPECT_FALSE(take_report()) << "no helper started";
-    EXPECT_TRUE(temp_files().empty());
+    EXPECT_TRUE(no_helper_file_added());
 }
 
 struct probe_case {
@@ -357,19 +414,19 @@ struct probe_case {
 const probe_case failure_cases[] = {
     {"empty helper resource", L"finish_probe_empty.exe", nullptr, false},
     {"helper resource that is no bzip2 stream", L"finish_probe_corrupt.exe", nullptr, false},
-    {"helper that ends before it sets the event", L"finish_probe_standin.exe", L"die", true},
+    {"helper that ends before it sets the event", L"finish_probe_standin.exe", protocol::die_mode, true},
 };
 
 TEST_F(HandOff, FailsWithoutHangingAndWithoutLeavingAFile) {
     for (const probe_case& c : failure_cases) {
         SCOPED_TRACE(c.what);
         const wk_test::scoped_environment_variable mode(
-            L"WK_HANDOFF_STANDIN_MODE", c.standin_mode ? std::optional<std::wstring>(c.standin_mode) : std::nullopt);
+            protocol::mode_variable, c.standin_mode ? std::optional<std::wstring>(c.standin_mode) : std::nullopt);
         const wk_test::second_process probe(c.program);
         ASSERT_TRUE(probe.started());
         EXPECT_EQ(0u, probe.wait(30000)) << "false, within the time";
         EXPECT_EQ(c.helper_started, take_report().has_value());
-        EXPECT_TRUE(temp_files().empty());
+        EXPECT_TRUE(no_helper_file_added());
     }
 }
 
@@ -390,7 +447,7 @@ TEST_F(HandOff, AProgramPathOfTheFieldsFullLengthIsHandedOver) {
     const std::optional<standin_report> report = take_report();
     ASSERT_TRUE(report);
     bool zero_filled = false;
-    EXPECT_EQ(program.native(), record_path(report->record, zero_filled));
+    EXPECT_EQ(program.native(), record_path(record_of(*report), zero_filled));
     EXPECT_TRUE(zero_filled);
 }
 
@@ -418,7 +475,7 @@ TEST_F(HandOff, AProgramPathLongerThanTheFieldMakesNoHandOff) {
         ASSERT_EQ(units, wk::program_path().native().size());
         EXPECT_FALSE(app_.finish());
         EXPECT_FALSE(take_report()) << "no helper started";
-        EXPECT_TRUE(temp_files().empty());
+        EXPECT_TRUE(no_helper_file_added());
     }
 }
 
@@ -431,29 +488,6 @@ TEST_F(HandOff, TheRealHelperRemovesTheProgramAndItsFoldersOnceItHasEnded) {
     const wk_test::second_process probe(wk_test::program_file{real_probe_path(app).native()}, L"2");
     ASSERT_TRUE(probe.started());
     EXPECT_EQ(1u, probe.wait(30000));
-    expect_removed_by_the_real_helper(app);
-}
-
-TEST_F(HandOff, AnotherProgramOfTheUserCannotPutItsOwnInTheHelpersPlace) {
-    const fs::path app = install_real_probe();
-    const fs::path attempts = scratch_.path() / L"intruder.txt";
-    const fs::path marker = scratch_.path() / L"intruder ran";
-    const wk_test::scoped_environment_variable marker_variable(L"WK_INTRUDER_MARKER", marker.native());
-
-    // It holds the hand-off event until it has had its try at the file.
-    const wk_test::second_process intruder(L"handoff_intruder.exe",
-                                           L"\"" + temp_.native() + L"\" \"" + attempts.native() + L"\"");
-    ASSERT_TRUE(wk_test::wait_until([] {
-        return static_cast<bool>(wk::unique_handle(OpenEventW(SYNCHRONIZE, FALSE, delete_request_event_name)));
-    }));
-    const wk_test::second_process probe(wk_test::program_file{real_probe_path(app).native()}, L"2");
-    ASSERT_TRUE(probe.started());
-    const DWORD handed_over = probe.wait(30000);
-    EXPECT_EQ(0u, intruder.wait(30000));
-
-    EXPECT_EQ("0\n0\n0\n", read_bytes(attempts)) << "overwriting, renaming and deleting the file all fail";
-    EXPECT_FALSE(fs::exists(marker)) << "the other program never runs in the helper's place";
-    EXPECT_EQ(1u, handed_over);
     expect_removed_by_the_real_helper(app);
 }
 

@@ -17,13 +17,12 @@
 // The record is complete before the hold and the broadcast, so that a test
 // can tell that the stand-in runs and read the process id of one that hangs.
 #include "tests/uninstaller/stand_in_protocol.hpp"
+#include "tests/uninstaller/stand_in_record.hpp"
 #include "wk/core/unique_handle.hpp"
 
 #include <windows.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -52,22 +51,14 @@ void write_record(const std::wstring& path) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     GetStartupInfoW(&startup);
-    std::wstring record;
-    const auto line = [&](const wchar_t* name, const std::wstring& value) {
-        record += name;
-        record += L'=';
-        record += value;
-        record += L'\n';
-    };
-    line(wk_test::stand_in::command_line, GetCommandLineW());
-    line(wk_test::stand_in::mutex, mutex_state(environment(wk_test::stand_in::mutex_variable)));
-    line(wk_test::stand_in::priority_class, std::to_wstring(GetPriorityClass(GetCurrentProcess())));
-    line(wk_test::stand_in::startup_flags, std::to_wstring(startup.dwFlags));
-    line(wk_test::stand_in::show_window, std::to_wstring(startup.wShowWindow));
-    line(wk_test::stand_in::process_id, std::to_wstring(GetCurrentProcessId()));
-    std::ofstream file(std::filesystem::path(path), std::ios::binary);
-    file.write(reinterpret_cast<const char*>(record.data()),
-               static_cast<std::streamsize>(record.size() * sizeof(wchar_t)));
+    wk_test::stand_in_record record;
+    record.set(wk_test::stand_in::command_line, GetCommandLineW());
+    record.set(wk_test::stand_in::mutex, mutex_state(environment(wk_test::stand_in::mutex_variable)));
+    record.set(wk_test::stand_in::priority_class, std::to_wstring(GetPriorityClass(GetCurrentProcess())));
+    record.set(wk_test::stand_in::startup_flags, std::to_wstring(startup.dwFlags));
+    record.set(wk_test::stand_in::show_window, std::to_wstring(startup.wShowWindow));
+    record.set(wk_test::stand_in::process_id, std::to_wstring(GetCurrentProcessId()));
+    record.write(path);
 }
 
 // The longest time a held stand-in waits to be released.

@@ -4,6 +4,7 @@
 
 #include "resources/resource_ids.h"
 #include "testkit/dialog_driver.hpp"
+#include "testkit/helper_files.hpp"
 #include "testkit/sample_key.hpp"
 #include "testkit/second_process.hpp"
 #include "testkit/uninstaller_windows.hpp"
@@ -56,19 +57,6 @@ DWORD uninstall(const std::filesystem::path& uninstaller, bool keep_private) {
     return program.wait(60000);
 }
 
-// The deletion helpers' files ("wk-*.tmp") in the temporary folder.
-std::set<std::wstring> helper_files() {
-    std::set<std::wstring> names;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path(), error)) {
-        const std::wstring name = entry.path().filename().native();
-        if (name.starts_with(L"wk-") && name.ends_with(L".tmp")) {
-            names.insert(name);
-        }
-    }
-    return names;
-}
-
 // The files registered for deletion at the next restart, as one text.
 std::wstring pending_deletions() {
     std::vector<wchar_t> names(65536);
@@ -88,12 +76,8 @@ std::wstring pending_deletions() {
 // registered for deletion at the next restart.
 bool new_helper_files_gone(const std::set<std::wstring>& before) {
     const std::wstring pending = pending_deletions();
-    for (const std::wstring& name : helper_files()) {
-        if (!before.contains(name) && pending.find(name) == std::wstring::npos) {
-            return false;
-        }
-    }
-    return true;
+    return std::ranges::all_of(wk_test::new_helper_files(before),
+                               [&](const std::wstring& name) { return pending.find(name) != std::wstring::npos; });
 }
 
 struct uninstall_case {
@@ -108,7 +92,7 @@ TEST_P(UninstallTest, RemovesWhatTheLogListsAndThenItself) {
     const uninstall_case& c = GetParam();
     const wk_test::sample_installation installation(L"uninstall_e2e", c.options);
     ASSERT_TRUE(installation.installed());
-    const std::set<std::wstring> helpers_before = helper_files();
+    const std::set<std::wstring> helpers_before = wk_test::helper_files();
 
     EXPECT_EQ(0u, uninstall(installation.uninstaller(), c.keep_private));
 

@@ -12,13 +12,12 @@
 #include "tests/support/scoped_environment.hpp"
 #include "tests/support/scratch_key.hpp"
 #include "tests/uninstaller/stand_in_protocol.hpp"
+#include "tests/uninstaller/stand_in_record.hpp"
 #include "uninstaller/uninstall_key.hpp"
 
 #include <windows.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -148,18 +147,7 @@ public:
     bool recorded() const { return record().contains(stand_in::process_id); }
 
     // What the last run recorded, line by line; empty when it did not run.
-    std::map<std::wstring, std::wstring> record() const {
-        std::ifstream file(record_, std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        const std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t));
-        std::map<std::wstring, std::wstring> lines;
-        for (std::size_t start = 0, end; (end = text.find(L'\n', start)) != std::wstring::npos; start = end + 1) {
-            const std::wstring line = text.substr(start, end - start);
-            const std::size_t equals = line.find(L'=');
-            lines[line.substr(0, equals)] = line.substr(equals + 1);
-        }
-        return lines;
-    }
+    std::map<std::wstring, std::wstring> record() const { return read_stand_in_record(record_); }
 
 private:
     std::filesystem::path exe_;

@@ -1,6 +1,7 @@
 #pragma once
 // The holders of the system's handles: kernel objects, registry keys, loaded
-// modules and icons, each closed by its own call.
+// modules, icons and the local memory that some calls allocate for their
+// answer, each closed by its own call.
 
 #include "wk/core/unique_resource.hpp"
 
@@ -18,5 +19,8 @@ using unique_handle = unique_resource<HANDLE, &CloseHandle, &names_kernel_object
 using unique_key = unique_resource<HKEY, &RegCloseKey>;
 using unique_module = unique_resource<HMODULE, &FreeLibrary>;
 using unique_icon = unique_resource<HICON, &DestroyIcon>;
+// Memory that a call allocated with LocalAlloc for its caller to free, such
+// as a security descriptor built from its text form.
+using unique_local = unique_resource<HLOCAL, &LocalFree>;
 
 }  // namespace wk
