@@ -42,12 +42,11 @@ public:
         STARTUPINFOW startup{};
         startup.cb = sizeof(startup);
         PROCESS_INFORMATION info{};
-        const BOOL started =
-            token == nullptr
-                ? CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, creation_flags, nullptr,
-                                 nullptr, &startup, &info)
-                : CreateProcessAsUserW(token, program.c_str(), command.data(), nullptr, nullptr, FALSE,
-                                       creation_flags, nullptr, nullptr, &startup, &info);
+        const BOOL started = token == nullptr
+                                 ? CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE,
+                                                  creation_flags, nullptr, nullptr, &startup, &info)
+                                 : CreateProcessAsUserW(token, program.c_str(), command.data(), nullptr, nullptr, FALSE,
+                                                        creation_flags, nullptr, nullptr, &startup, &info);
         if (started) {
             CloseHandle(info.hThread);
             process_ = info.hProcess;
@@ -86,7 +85,8 @@ private:
 class waiting_process {
 public:
     waiting_process(const std::wstring& file_name, const std::wstring& arguments)
-        : ready_name_(event_name(L"ready")), quit_name_(event_name(L"quit")),
+        : ready_name_(event_name(L"ready")),
+          quit_name_(event_name(L"quit")),
           ready_(CreateEventW(nullptr, TRUE, FALSE, ready_name_.c_str())),
           quit_(CreateEventW(nullptr, TRUE, FALSE, quit_name_.c_str())),
           process_(file_name, (arguments.empty() ? arguments : arguments + L" ") + ready_name_ + L" " + quit_name_) {
