@@ -5,18 +5,12 @@
 // search threw, 2 when the probe could not be set up.
 #include "tests/support/scratch_key.hpp"
 #include "uninstaller/install_log.hpp"
+#include "uninstaller/uninstall_key.hpp"
 #include "wk/products/catalogue.hpp"
 
 #include <windows.h>
 
 #include <exception>
-
-namespace {
-
-// The product this uninstaller removes, as its application object sets it.
-constexpr product_code planora_6 = 518;
-
-}  // namespace
 
 int wmain(int argc, wchar_t** argv) {
     if (argc != 3) {

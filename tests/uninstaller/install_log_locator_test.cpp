@@ -5,6 +5,7 @@
 #include "tests/support/scoped_environment.hpp"
 #include "tests/support/scratch_folder.hpp"
 #include "tests/support/scratch_key.hpp"
+#include "uninstaller/product_conventions.hpp"
 #include "uninstaller/uninstall_key.hpp"
 #include "wk/registry/reg_key.hpp"
 
@@ -83,7 +84,7 @@ protected:
         for (const place where : {listed, program, product, current, below_current}) {
             EXPECT_TRUE(std::filesystem::create_directories(folder(where), error)) << error.message();
             if ((c.logs & where) != 0) {
-                EXPECT_TRUE(scratch_.write_file(folder(where) / L"Uninstall.ulog"));
+                EXPECT_TRUE(scratch_.write_file(folder(where) / install_log_name));
             }
         }
         const std::filesystem::path probe = folder(program) / L"Uninstall.exe";
@@ -99,7 +100,7 @@ protected:
         if (c.uninstall_string != nullptr) {
             const std::wstring value = replaced(replaced(c.uninstall_string, L"<listed>", folder(listed).native()),
                                                 L"<drive>", folder(current).root_name().native());
-            EXPECT_TRUE(entry.set_string(L"UninstallString", c.type, value));
+            EXPECT_TRUE(entry.set_string(uninstall_string_value, c.type, value));
         }
         // Owned by SYSTEM, so that no owner's rights are left: every open
         // refused, or only listing the subkeys allowed, so that every query
@@ -166,7 +167,7 @@ TEST_F(InstallLogLocator, TriesTheListedProgramAndProductFoldersInTurn) {
             EXPECT_EQ(L"", found.native());
             continue;
         }
-        const std::filesystem::path expected = folder(c.found) / L"Uninstall.ulog";
+        const std::filesystem::path expected = folder(c.found) / install_log_name;
         std::error_code error;
         EXPECT_TRUE(std::filesystem::equivalent(expected, found, error)) << found << " " << error.message();
     }

@@ -12,6 +12,7 @@
 #include "testkit/log_encoding.hpp"
 #include "tests/support/scratch_folder.hpp"
 #include "tests/uninstaller/log_items.hpp"
+#include "uninstaller/product_conventions.hpp"
 #include "wk/l10n/language.hpp"
 
 #include <gtest/gtest.h>
@@ -254,7 +255,7 @@ bool well_formed(const log_item& item) {
 TEST(InstallLogMutation, DamagedLogsGiveWellFormedItemsUpToTheDamage) {
     const wk_test::scratch_folder folder(L"install_log_mutation");
     ASSERT_TRUE(folder.created());
-    const std::filesystem::path path = folder.path() / L"Uninstall.ulog";
+    const std::filesystem::path path = folder.path() / install_log_name;
     const auto& encodings = install_log_test::every_encoding();
     std::vector<encoded_log> originals;
     std::vector<std::vector<std::wstring>> original_items;

@@ -4,6 +4,7 @@
 #include "testkit/second_process.hpp"
 #include "tests/support/scratch_folder.hpp"
 #include "tests/uninstaller/log_items.hpp"
+#include "uninstaller/product_conventions.hpp"
 #include "uninstaller/uninstall_key.hpp"
 #include "wk/l10n/language.hpp"
 
@@ -173,7 +174,7 @@ TEST_F(InstallLogReader, ReadsEveryCaseAlikeInEveryEncoding) {
             if (!install_log_test::encode(c.text, encoding, bytes)) {
                 continue;  // a character that the ANSI code page lacks
             }
-            EXPECT_EQ(c.items, read_items(write_log(L"Uninstall.ulog", bytes)));
+            EXPECT_EQ(c.items, read_items(write_log(install_log_name, bytes)));
         }
     }
 }
@@ -213,7 +214,7 @@ TEST_F(InstallLogReader, LastLineCutInsideACharacterIsNoItem) {
 }
 
 TEST_F(InstallLogReader, LogHeldOpenForWritingGivesNoItems) {
-    const auto path = write_log(L"Uninstall.ulog", "// Uninstall Log File v1\r\n1:100:0 -- C:\\a\r\n");
+    const auto path = write_log(install_log_name, "// Uninstall Log File v1\r\n1:100:0 -- C:\\a\r\n");
     {
         wk_test::waiting_process installer(L"install_log_holder.exe", L"\"" + path.wstring() + L"\"");
         ASSERT_TRUE(installer.ready());
@@ -224,7 +225,7 @@ TEST_F(InstallLogReader, LogHeldOpenForWritingGivesNoItems) {
 }
 
 TEST_F(InstallLogReader, AppendsToTheItemsAndReadsNothingWithoutAFile) {
-    const auto path = write_log(L"Uninstall.ulog", "// Uninstall Log File v1\r\n1:100:0 -- C:\\a\r\n");
+    const auto path = write_log(install_log_name, "// Uninstall Log File v1\r\n1:100:0 -- C:\\a\r\n");
     install_log log;
     log.read(path);
     log.read({});
