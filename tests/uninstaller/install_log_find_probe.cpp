@@ -1,4 +1,4 @@
-// install_log_locator_probe KEY FOLDER: looks for the install log as the
+// install_log_find_probe KEY FOLDER: looks for the install log as the
 // uninstaller does, with HKEY_LOCAL_MACHINE standing for its subkey KEY and
 // FOLDER as the current folder, and stores what it found (empty for nothing)
 // as the value "found" of KEY. Exits with 0 once it is stored, 1 when the

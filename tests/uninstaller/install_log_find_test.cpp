@@ -51,7 +51,7 @@ std::wstring replaced(std::wstring text, std::wstring_view placeholder, const st
 // Each case runs the locator in a probe program copied to the case's own
 // "program" folder (the locator's second place is the program's folder), with
 // HKEY_LOCAL_MACHINE redirected to the case's own scratch key.
-class InstallLogLocator : public ::testing::Test {
+class InstallLogFind : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NE(nullptr, root_.get());
@@ -88,7 +88,7 @@ protected:
             }
         }
         const std::filesystem::path probe = folder(program) / L"Uninstall.exe";
-        EXPECT_TRUE(CopyFileW(wk_test::program_beside(L"install_log_locator_probe.exe").c_str(), probe.c_str(), TRUE));
+        EXPECT_TRUE(CopyFileW(wk_test::program_beside(L"install_log_find_probe.exe").c_str(), probe.c_str(), TRUE));
         EXPECT_TRUE(scratch_.write_file(folder(product) / L"Planora.exe"));
 
         const wk_test::writable_key root(HKEY_LOCAL_MACHINE, key_path);
@@ -124,12 +124,12 @@ protected:
         return found;
     }
 
-    const wk_test::scratch_key root_{L"install_log_locator"};
-    const wk_test::scratch_folder scratch_{L"install_log_locator"};
+    const wk_test::scratch_key root_{L"install_log_find"};
+    const wk_test::scratch_folder scratch_{L"install_log_find"};
     const wk_test::scoped_environment_variable listed_setting_{listed_variable, folder(listed).native()};
 };
 
-TEST_F(InstallLogLocator, TriesTheListedProgramAndProductFoldersInTurn) {
+TEST_F(InstallLogFind, TriesTheListedProgramAndProductFoldersInTurn) {
     const locator_case cases[] = {
         {"beside the listed file", L"<listed>\\Uninstall.exe", REG_SZ, key_lock::none, true, listed | program | product,
          listed},
