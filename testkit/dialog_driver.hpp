@@ -44,8 +44,7 @@ inline std::vector<HWND> process_dialogs(DWORD process_id) {
 
 // The first visible dialog of the process that the test accepts; null when
 // none appeared in time.
-inline HWND wait_for_dialog(DWORD process_id, const std::function<bool(HWND)>& accept,
-                            DWORD milliseconds = 10000) {
+inline HWND wait_for_dialog(DWORD process_id, const std::function<bool(HWND)>& accept, DWORD milliseconds = 10000) {
     HWND result = nullptr;
     wait_until(
         [&] {

@@ -87,8 +87,7 @@ inline seen_box read_and_press(HWND box, int button) {
 class box_watcher {
 public:
     explicit box_watcher(int button)
-        : thread_id_(GetCurrentThreadId()),
-          watcher_([this, button] {
+        : thread_id_(GetCurrentThreadId()), watcher_([this, button] {
               seen_ = read_and_press(wait_for_box(GetCurrentProcessId(), thread_id_), button);
           }) {}
     box_watcher(const box_watcher&) = delete;

@@ -68,15 +68,16 @@ inline std::vector<std::filesystem::path> expected_survivors(const std::vector<r
                                                              bool keep_private) {
     std::vector<std::filesystem::path> files;
     for (const receipt_item& item : items) {
-        if (item.kind >= log_kind::first_file && item.kind <= log_kind::last_file && file_survives(item, keep_private)) {
+        if (item.kind >= log_kind::first_file && item.kind <= log_kind::last_file &&
+            file_survives(item, keep_private)) {
             files.push_back(item.path);
         }
     }
     std::vector<std::filesystem::path> survivors = files;
     for (const receipt_item& item : items) {
-        if (item.kind == log_kind::folder && (!item.read || std::any_of(files.begin(), files.end(), [&](const auto& file) {
-                                   return lies_below(file, item.path);
-                               }))) {
+        if (item.kind == log_kind::folder &&
+            (!item.read ||
+             std::any_of(files.begin(), files.end(), [&](const auto& file) { return lies_below(file, item.path); }))) {
             survivors.push_back(item.path);
         }
     }

@@ -3,6 +3,7 @@
 // started with a command line, waited for.
 
 #include "testkit/program_beside.hpp"
+#include "wk/core/unique_handle.hpp"
 
 #include <windows.h>
 
@@ -42,41 +43,38 @@ public:
         STARTUPINFOW startup{};
         startup.cb = sizeof(startup);
         PROCESS_INFORMATION info{};
-        const BOOL started =
-            token == nullptr
-                ? CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, creation_flags, nullptr,
-                                 nullptr, &startup, &info)
-                : CreateProcessAsUserW(token, program.c_str(), command.data(), nullptr, nullptr, FALSE,
-                                       creation_flags, nullptr, nullptr, &startup, &info);
+        const BOOL started = token == nullptr
+                                 ? CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE,
+                                                  creation_flags, nullptr, nullptr, &startup, &info)
+                                 : CreateProcessAsUserW(token, program.c_str(), command.data(), nullptr, nullptr, FALSE,
+                                                        creation_flags, nullptr, nullptr, &startup, &info);
         if (started) {
-            CloseHandle(info.hThread);
-            process_ = info.hProcess;
+            // Only the process is kept; its first thread's handle closes here.
+            const wk::unique_handle thread(info.hThread);
+            process_.reset(info.hProcess);
             id_ = info.dwProcessId;
         }
     }
     second_process(const second_process&) = delete;
     second_process& operator=(const second_process&) = delete;
     ~second_process() {
-        if (process_ != nullptr) {
-            // Waited for, so that its file may be removed once this is gone.
-            if (WaitForSingleObject(process_, 0) == WAIT_TIMEOUT) {
-                TerminateProcess(process_, 0xDEAD);
-                WaitForSingleObject(process_, 10000);
-            }
-            CloseHandle(process_);
+        // Waited for, so that its file may be removed once this is gone.
+        if (process_ && WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT) {
+            TerminateProcess(process_.get(), 0xDEAD);
+            WaitForSingleObject(process_.get(), 10000);
         }
     }
 
-    bool started() const { return process_ != nullptr; }
-    HANDLE handle() const { return process_; }
+    bool started() const { return static_cast<bool>(process_); }
+    HANDLE handle() const { return process_.get(); }
     DWORD id() const { return id_; }
 
     // The exit code once the program has ended, or STILL_ACTIVE when it did
     // not start or has not ended within the time.
-    DWORD wait(DWORD milliseconds = 10000) const { return exit_code_within(process_, milliseconds); }
+    DWORD wait(DWORD milliseconds = 10000) const { return exit_code_within(process_.get(), milliseconds); }
 
 private:
-    HANDLE process_ = nullptr;
+    wk::unique_handle process_;
     DWORD id_ = 0;
 };
 
@@ -86,27 +84,26 @@ private:
 class waiting_process {
 public:
     waiting_process(const std::wstring& file_name, const std::wstring& arguments)
-        : ready_name_(event_name(L"ready")), quit_name_(event_name(L"quit")),
+        : ready_name_(event_name(L"ready")),
+          quit_name_(event_name(L"quit")),
           ready_(CreateEventW(nullptr, TRUE, FALSE, ready_name_.c_str())),
           quit_(CreateEventW(nullptr, TRUE, FALSE, quit_name_.c_str())),
           process_(file_name, (arguments.empty() ? arguments : arguments + L" ") + ready_name_ + L" " + quit_name_) {
-        const HANDLE either[] = {ready_, process_.handle()};
+        const HANDLE either[] = {ready_.get(), process_.handle()};
         ready_result_ = process_.started() ? WaitForMultipleObjects(2, either, FALSE, 10000) : WAIT_FAILED;
     }
     waiting_process(const waiting_process&) = delete;
     waiting_process& operator=(const waiting_process&) = delete;
-    ~waiting_process() {
-        quit();
-        CloseHandle(quit_);
-        CloseHandle(ready_);
-    }
+    // Told to quit before anything closes; the events, created before the
+    // program started, are closed after it has gone.
+    ~waiting_process() { quit(); }
 
     // Whether the program signalled before it ended.
     bool ready() const { return ready_result_ == WAIT_OBJECT_0; }
 
     // Tells the program to quit and returns its exit code once it has ended.
     DWORD quit() {
-        SetEvent(quit_);
+        SetEvent(quit_.get());
         return process_.wait();
     }
 
@@ -119,8 +116,8 @@ private:
 
     std::wstring ready_name_;
     std::wstring quit_name_;
-    HANDLE ready_;
-    HANDLE quit_;
+    wk::unique_handle ready_;
+    wk::unique_handle quit_;
     second_process process_;
     DWORD ready_result_ = WAIT_FAILED;
 };
@@ -128,12 +125,10 @@ private:
 // The started program's side of waiting_process: sets the ready event and
 // waits until the quit event is set, both given by name.
 inline void signal_ready_and_wait_for_quit(const wchar_t* ready_name, const wchar_t* quit_name) {
-    const HANDLE ready = OpenEventW(EVENT_MODIFY_STATE, FALSE, ready_name);
-    const HANDLE quit = OpenEventW(SYNCHRONIZE, FALSE, quit_name);
-    SetEvent(ready);
-    WaitForSingleObject(quit, INFINITE);
-    CloseHandle(quit);
-    CloseHandle(ready);
+    const wk::unique_handle ready(OpenEventW(EVENT_MODIFY_STATE, FALSE, ready_name));
+    const wk::unique_handle quit(OpenEventW(SYNCHRONIZE, FALSE, quit_name));
+    SetEvent(ready.get());
+    WaitForSingleObject(quit.get(), INFINITE);
 }
 
 }  // namespace wk_test

@@ -27,13 +27,13 @@ public:
     bool set_string(const wchar_t* name, DWORD type, std::wstring_view text) const {
         const std::wstring terminated(text);
         const auto bytes = static_cast<DWORD>((terminated.size() + 1) * sizeof(wchar_t));
-        return RegSetValueExW(handle_.get(), name, 0, type, reinterpret_cast<const BYTE*>(terminated.c_str()),
-                              bytes) == ERROR_SUCCESS;
+        return RegSetValueExW(handle_.get(), name, 0, type, reinterpret_cast<const BYTE*>(terminated.c_str()), bytes) ==
+               ERROR_SUCCESS;
     }
 
     bool set_dword(const wchar_t* name, DWORD value) const {
-        return RegSetValueExW(handle_.get(), name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
-                              sizeof value) == ERROR_SUCCESS;
+        return RegSetValueExW(handle_.get(), name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value) ==
+               ERROR_SUCCESS;
     }
 
 private:

@@ -1,6 +1,7 @@
 #include "uninstaller/install_log.hpp"
 
 #include "uninstaller/product.hpp"
+#include "uninstaller/product_conventions.hpp"
 #include "uninstaller/uninstall_key.hpp"
 #include "wk/fs/paths.hpp"
 #include "wk/fs/program_path.hpp"
@@ -12,8 +13,6 @@
 
 namespace {
 
-constexpr wchar_t log_file_name[] = L"Uninstall.ulog";
-
 // The product's "UninstallString" exactly as stored: not unquoted, not
 // expanded. Empty when the key or the value is missing, and also when the
 // registry refuses to give them (access denied): that place is then simply
@@ -22,7 +21,7 @@ std::filesystem::path uninstall_string() {
     try {
         const wk::reg_key key = wk::reg_key::open_local_machine(product_uninstall_key(current_product_code));
         std::wstring value;
-        if (key && key.read_string(L"UninstallString", value)) {
+        if (key && key.read_string(uninstall_string_value, value)) {
             return value;
         }
     } catch (const std::system_error&) {
@@ -36,7 +35,7 @@ std::filesystem::path uninstall_string() {
 // looked for in whatever folder happens to be current, where another party
 // may have put one.
 std::filesystem::path log_beside(const std::filesystem::path& file) {
-    std::filesystem::path log = file.parent_path() / log_file_name;
+    std::filesystem::path log = file.parent_path() / install_log_name;
     if (!wk::is_fully_qualified(log)) {
         return {};
     }

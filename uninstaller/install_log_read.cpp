@@ -137,7 +137,7 @@ void install_log::read(const std::filesystem::path& path) noexcept {
         return;
     }
     try {
-        wk::txtf::details::stream_impl<> log(path);
+        wk::txtf::wifstream log(path);
         log_reader reader(items);
         // A last line that ends inside an unfinished character fails the
         // stream, so it is never looked at: what was delivered of it may

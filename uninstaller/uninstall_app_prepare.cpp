@@ -30,7 +30,7 @@ void apply_language_override() {
         // The product's uninstall entry, whose "WkLanguage" chooses the language.
         const wk::reg_key key = wk::reg_key::open_local_machine(product_uninstall_key(current_product_code));
         DWORD language = 0;
-        if (key && key.try_read_dword(L"WkLanguage", language) && language < wk::language_count) {
+        if (key && key.try_read_dword(language_value, language) && language < wk::language_count) {
             wk::set_language(static_cast<wk::language_index>(language));
         }
     } catch (const std::exception&) {

@@ -1,5 +1,6 @@
 #include "uninstaller/uninstall_app.hpp"
 
+#include "uninstaller/product_conventions.hpp"
 #include "wk/core/unique_handle.hpp"
 
 #include <windows.h>
@@ -9,10 +10,6 @@
 
 namespace {
 
-// The product's switches: the whole unregistration, or only its file types
-// when the user keeps the private parameters.
-constexpr wchar_t unregister_switch[] = L" /unregister /Background";
-constexpr wchar_t unregister_file_types_switch[] = L" /UnregFileType /Background";
 // The product's answer when it changed file associations.
 constexpr LONG associations_changed = -10;
 

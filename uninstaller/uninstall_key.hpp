@@ -3,7 +3,7 @@
 // HKEY_LOCAL_MACHINE, the system's list of uninstall entries holds one key
 // per product, named by the product's registry name. Only a header, so that
 // the sample installer, which writes the entry that this program reads and
-// deletes, names it the same way.
+// deletes, names it and its values the same way.
 
 #include "wk/products/catalogue.hpp"
 
@@ -19,3 +19,11 @@ inline constexpr wchar_t uninstall_entries_key[] = L"Software\\Microsoft\\Window
 inline std::wstring product_uninstall_key(product_code code) {
     return std::wstring(uninstall_entries_key) + L'\\' + product_registry_name(code);
 }
+
+// The entry's value that names this program's file; the install log lies
+// beside it.
+inline constexpr wchar_t uninstall_string_value[] = L"UninstallString";
+
+// The entry's value that holds the language index the installer chose; it
+// overrides the user's language.
+inline constexpr wchar_t language_value[] = L"WkLanguage";

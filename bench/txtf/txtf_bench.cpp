@@ -58,7 +58,7 @@ std::string generate_text() {
 // The file read line by line through the stream; the units it gave, line ends
 // counted as one.
 std::size_t read_lines(const std::filesystem::path& path) {
-    wk::txtf::details::stream_impl<> stream(path);
+    wk::txtf::wifstream stream(path);
     std::size_t units = 0;
     for (std::wstring line; std::getline(stream, line);) {
         units += line.size() + 1;
@@ -91,10 +91,10 @@ int main() {
     const double stream_rate = megabytes / stream_seconds;
     const double system_rate = megabytes / system_seconds;
     std::printf("input: %.1f MB of UTF-8, CRLF line ends (best of %d runs)\n", megabytes, rounds);
-    std::printf("stream_impl, line by line: %8.1f MB/s  %7.1f ms  (%zu units, line ends folded)\n", stream_rate,
+    std::printf("wk::txtf::wifstream, line by line: %8.1f MB/s  %7.1f ms  (%zu units, line ends folded)\n", stream_rate,
                 1000 * stream_seconds, stream_units);
-    std::printf("MultiByteToWideChar, once: %8.1f MB/s  %7.1f ms  (%d units)\n", system_rate, 1000 * system_seconds,
-                system_units);
+    std::printf("MultiByteToWideChar, once:         %8.1f MB/s  %7.1f ms  (%d units)\n", system_rate,
+                1000 * system_seconds, system_units);
     std::printf("ratio: %.0f%%\n", 100.0 * stream_rate / system_rate);
 
     converted.resize(static_cast<std::size_t>(system_units));
@@ -112,7 +112,7 @@ int main() {
     }
 
     std::printf("input: %.1f MB of UTF-16 LE with mark, the same text (best of %d runs)\n", utf16_megabytes, rounds);
-    std::printf("stream_impl, line by line: %8.1f MB/s  %7.1f ms  (%zu units, line ends folded)\n",
+    std::printf("wk::txtf::wifstream, line by line: %8.1f MB/s  %7.1f ms  (%zu units, line ends folded)\n",
                 utf16_megabytes / utf16_seconds, 1000 * utf16_seconds, utf16_units);
     std::printf("time against the UTF-8 file's: %.0f%%\n", 100.0 * utf16_seconds / stream_seconds);
     return 0;

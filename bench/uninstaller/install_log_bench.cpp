@@ -68,7 +68,7 @@ void compare(const wchar_t* name, const char* title, const std::wstring& text,
     };
     std::size_t lines = 0;
     const auto read_lines = [&] {
-        wk::txtf::details::stream_impl<> stream(file.path());
+        wk::txtf::wifstream stream(file.path());
         std::size_t count = 0;
         for (std::wstring line; std::getline(stream, line);) {
             ++count;
@@ -82,9 +82,9 @@ void compare(const wchar_t* name, const char* title, const std::wstring& text,
         stream_seconds = std::min(stream_seconds, wk_bench::seconds_of(read_lines));
     }
     std::printf("%s: %.2f MB, %zu lines (best of %d runs)\n", title, megabytes, lines, rounds);
-    std::printf("  install_log::read:          %7.1f ms  %7.1f MB/s  (%zu items)\n", 1000 * log_seconds,
+    std::printf("  install_log::read:                  %7.1f ms  %7.1f MB/s  (%zu items)\n", 1000 * log_seconds,
                 megabytes / log_seconds, items);
-    std::printf("  stream_impl, line by line:  %7.1f ms  %7.1f MB/s\n", 1000 * stream_seconds,
+    std::printf("  wk::txtf::wifstream, line by line:  %7.1f ms  %7.1f MB/s\n", 1000 * stream_seconds,
                 megabytes / stream_seconds);
     std::printf("  ratio: %.0f%% of the stream's throughput\n", 100.0 * stream_seconds / log_seconds);
 }

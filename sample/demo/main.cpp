@@ -9,8 +9,9 @@
 //   planora_demo report RECEIPT KEEP_PRIVATE(0|1|auto)
 //     waits until the deletion helper has removed the uninstaller's file and
 //     folders, then prints what became of every logged item and why, the
-//     product's unregistration command line, and whether the uninstaller
-//     removed itself; 0 when everything went as it should. With "auto" (the
+//     product's unregistration command line (which must end with the switch
+//     for the choice made), and whether the uninstaller removed itself; 0
+//     when everything went as it should. With "auto" (the
 //     user clicked), the private parameters count as kept when one is left.
 
 #include "resources/resource_ids.h"
@@ -21,6 +22,7 @@
 #include "testkit/sample_key.hpp"
 #include "testkit/second_process.hpp"
 #include "testkit/uninstaller_windows.hpp"
+#include "uninstaller/product_conventions.hpp"
 #include "uninstaller/uninstall_key.hpp"
 #include "wk/registry/reg_key.hpp"
 
@@ -146,7 +148,10 @@ int report(const std::filesystem::path& receipt, const std::wstring& keep_privat
                           exists ? L"  <- " : L"", exists ? reason_kept(item, keep_private) : L"",
                           expected ? L"" : L"  [UNEXPECTED]"));
     }
-    print(L"\nProduct unregistration: " + unregistration_command_line() + L"\n");
+    const std::wstring unregistration = unregistration_command_line();
+    const bool unregistered = unregistration.ends_with(keep_private ? unregister_file_types_switch : unregister_switch);
+    as_expected = as_expected && unregistered;
+    print(L"\nProduct unregistration: " + unregistration + (unregistered ? L"" : L"  [UNEXPECTED]") + L"\n");
     const auto own_file = std::find_if(items.begin(), items.end(), [](const sample::receipt_item& item) {
         return item.path.filename() == L"Uninstall.exe";
     });

@@ -29,7 +29,6 @@ struct installation {
 
 inline constexpr wchar_t uninstaller_name[] = L"Uninstall.exe";
 inline constexpr wchar_t product_name[] = L"Planora6.exe";
-inline constexpr wchar_t log_name[] = L"Uninstall.ulog";
 
 // The items of an installation below the given program files and ProgramData
 // folders.

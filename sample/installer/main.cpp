@@ -11,6 +11,7 @@
 #include "testkit/program_beside.hpp"
 #include "testkit/sample_key.hpp"
 #include "testkit/writable_key.hpp"
+#include "uninstaller/product_conventions.hpp"
 #include "uninstaller/uninstall_key.hpp"
 #include "wk/fs/known_folders.hpp"
 
@@ -66,27 +67,32 @@ void create_item(const sample::installed_item& item) {
     }
 }
 
-void check(bool written, const char* what) {
+// Fails the installation unless the registry value `name` was written.
+void check(bool written, const wchar_t* name) {
     if (!written) {
-        throw std::runtime_error(std::string("cannot write the registry value ") + what);
+        throw std::runtime_error("cannot write the registry value " + std::filesystem::path(name).string());
     }
+}
+
+void write_string(const wk_test::writable_key& key, const wchar_t* name, const std::wstring& text) {
+    check(key.set_string(name, REG_SZ, text), name);
+}
+
+void write_dword(const wk_test::writable_key& key, const wchar_t* name, DWORD value) {
+    check(key.set_dword(name, value), name);
 }
 
 void register_product(const sample::installation& installed, const sample::options& options) {
     const wk_test::writable_key uninstall(HKEY_LOCAL_MACHINE, product_uninstall_key(planora_6));
-    check(uninstall.set_string(L"UninstallString", REG_SZ,
-                               (installed.program_folder / sample::uninstaller_name).wstring()),
-          "UninstallString");
-    check(uninstall.set_string(L"DisplayName", REG_SZ, L"Planix 6.08a"), "DisplayName");
+    write_string(uninstall, uninstall_string_value, (installed.program_folder / sample::uninstaller_name).wstring());
+    write_string(uninstall, L"DisplayName", L"Planix 6.08a");
     if (options.language) {
-        check(uninstall.set_dword(L"WkLanguage", *options.language), "WkLanguage");
+        write_dword(uninstall, language_value, *options.language);
     }
     const wk_test::writable_key maker(HKEY_LOCAL_MACHINE, L"Software\\Wendrak");
-    check(maker.set_string(L"Planora 6 Path", REG_SZ, (installed.program_folder / sample::product_name).wstring()),
-          "Planora 6 Path");
+    write_string(maker, L"Planora 6 Path", (installed.program_folder / sample::product_name).wstring());
     const wk_test::writable_key product(HKEY_LOCAL_MACHINE, sample::sample_key);
-    check(product.set_dword(L"UnregisterExitCode", static_cast<DWORD>(options.unregister_exit_code)),
-          "UnregisterExitCode");
+    write_dword(product, L"UnregisterExitCode", static_cast<DWORD>(options.unregister_exit_code));
     RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, sample::sample_key, L"UnregisterCommandLine");
 }
 
@@ -115,7 +121,7 @@ int install(const sample::options& options) {
     }
     register_product(installed, options);
     const std::size_t broken_at = options.broken ? installed.items.size() / 2 : installed.items.size();
-    if (!sample::write_text_file(installed.program_folder / sample::log_name,
+    if (!sample::write_text_file(installed.program_folder / install_log_name,
                                  sample::install_log_text(installed, broken_at), options.encoding)) {
         throw std::runtime_error("cannot write the install log");
     }

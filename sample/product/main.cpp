@@ -13,6 +13,7 @@
 
 #include "testkit/sample_key.hpp"
 #include "testkit/writable_key.hpp"
+#include "uninstaller/product_conventions.hpp"
 #include "wk/registry/reg_key.hpp"
 
 #include <windows.h>
@@ -23,7 +24,7 @@
 namespace {
 
 bool is_unregistration(std::wstring_view command_line) {
-    for (const std::wstring_view sw : {L" /unregister /Background", L" /UnregFileType /Background"}) {
+    for (const std::wstring_view sw : {unregister_switch, unregister_file_types_switch}) {
         if (command_line.ends_with(sw)) {
             return true;
         }

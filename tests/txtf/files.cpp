@@ -28,7 +28,7 @@ std::filesystem::path FileTest::write_file(const std::wstring& name, std::string
 }
 
 std::vector<std::wstring> read_lines(const std::filesystem::path& path) {
-    wk::txtf::details::stream_impl<> stream(path);
+    wk::txtf::wifstream stream(path);
     std::vector<std::wstring> lines;
     for (std::wstring line; std::getline(stream, line);) {
         lines.push_back(line);

@@ -88,7 +88,7 @@ TEST_F(TextStream, EveryEncodingGivesTheSameUnits) {
         const auto path = write_file(file.name, file.content);
         EXPECT_EQ(lines, read_lines(path));
 
-        wk::txtf::details::stream_impl<> stream(path);
+        wk::txtf::wifstream stream(path);
         EXPECT_EQ(units(text), units(read_all(stream)));
     }
 }
@@ -117,12 +117,12 @@ TEST_F(TextStream, LongFileCrossesManyBuffers) {
         expected += line + L"\n";
     }
     const auto path = write_file(L"long.txt", utf8_bytes(with_crlf(expected)));
-    wk::txtf::details::stream_impl<> stream(path);
+    wk::txtf::wifstream stream(path);
     EXPECT_EQ(units(expected), units(read_all(stream)));
 }
 
 TEST_F(TextStream, MissingFileFailsQuietly) {
-    wk::txtf::details::stream_impl<> stream(folder_ / L"missing.txt");
+    wk::txtf::wifstream stream(folder_ / L"missing.txt");
     EXPECT_FALSE(stream.is_open());
     EXPECT_TRUE(stream.fail());
     std::wstring line;
@@ -140,7 +140,7 @@ TEST_F(TextStream, EmptyFileGivesNoLines) {
 // sequence when the file ends; what came before is delivered.
 TEST_F(TextStream, IncompleteLastSequenceIsDropped) {
     const auto path = write_file(L"cut.txt", bytes("61 62 0D 0A C3 A9 0D 0A E2 82"));
-    wk::txtf::details::stream_impl<> stream(path);
+    wk::txtf::wifstream stream(path);
     std::wstring line;
     ASSERT_TRUE(std::getline(stream, line));
     EXPECT_EQ(L"ab", line);
@@ -151,7 +151,7 @@ TEST_F(TextStream, IncompleteLastSequenceIsDropped) {
 
 TEST_F(TextStream, ImbueKeepsAFacetThatIsAlreadyThere) {
     const auto path = write_file(L"a.txt", "a");
-    wk::txtf::details::stream_impl<> stream(path);
+    wk::txtf::wifstream stream(path);
     using std_codecvt = std::codecvt<wchar_t, char, std::mbstate_t>;
     const std_codecvt* const facet = &std::use_facet<std_codecvt>(stream.getloc());
     EXPECT_NE(nullptr, dynamic_cast<const wk::txtf::codecvt<wchar_t>*>(facet));
@@ -168,7 +168,7 @@ DWORD probe_open(const std::filesystem::path& file, const wchar_t* access) {
 TEST_F(TextStream, OtherProcessesMayReadButNotWrite) {
     const auto path = write_file(L"shared.txt", "abc");
     {
-        wk::txtf::details::stream_impl<> stream(path);
+        wk::txtf::wifstream stream(path);
         ASSERT_TRUE(stream.is_open());
         EXPECT_EQ(DWORD{ERROR_SUCCESS}, probe_open(path, L"read"));
         EXPECT_EQ(DWORD{ERROR_SHARING_VIOLATION}, probe_open(path, L"write"));

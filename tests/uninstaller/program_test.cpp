@@ -346,7 +346,7 @@ TEST_F(ProgramTest, InstallerLanguageOverridesTheUserLanguage) {
     };
     for (const auto& c : cases) {
         const wk_test::writable_key entry(HKEY_LOCAL_MACHINE, product_uninstall_key(planora_6));
-        ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(entry.get(), L"WkLanguage", 0, c.type, c.value.data(),
+        ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(entry.get(), language_value, 0, c.type, c.value.data(),
                                                 static_cast<DWORD>(c.value.size())));
         const auto program = start_uninstaller();
         const HWND dialog = wk_test::wait_for_main_dialog(program->id());

@@ -8,6 +8,7 @@
 #include "testkit/receipt.hpp"
 #include "testkit/sample_key.hpp"
 #include "testkit/second_process.hpp"
+#include "uninstaller/product_conventions.hpp"
 #include "uninstaller/uninstall_key.hpp"
 
 #include <windows.h>
@@ -44,7 +45,7 @@ public:
     const std::filesystem::path& root() const { return root_; }
     std::filesystem::path program_folder() const { return root_ / L"Program Files" / L"Wendrak" / L"Planora 6"; }
     std::filesystem::path uninstaller() const { return program_folder() / L"Uninstall.exe"; }
-    std::filesystem::path install_log() const { return program_folder() / L"Uninstall.ulog"; }
+    std::filesystem::path install_log() const { return program_folder() / install_log_name; }
     const std::vector<receipt_item>& items() const { return items_; }
 
 private:

@@ -9,6 +9,7 @@
 #include "testkit/second_process.hpp"
 #include "testkit/uninstaller_windows.hpp"
 #include "tests/uninstaller/sample_installation.hpp"
+#include "uninstaller/product_conventions.hpp"
 #include "uninstaller/uninstall_key.hpp"
 #include "wk/registry/reg_key.hpp"
 
@@ -98,7 +99,7 @@ TEST_P(UninstallTest, RemovesWhatTheLogListsAndThenItself) {
 
     // The product unregistered itself with the switch for the choice made.
     const std::wstring product = (installation.program_folder() / L"Planora6.exe").wstring();
-    EXPECT_EQ(L"\"" + product + (c.keep_private ? L"\" /UnregFileType /Background" : L"\" /unregister /Background"),
+    EXPECT_EQ(L"\"" + product + L"\"" + (c.keep_private ? unregister_file_types_switch : unregister_switch),
               unregistration_command_line());
     EXPECT_FALSE(std::filesystem::exists(installation.install_log()));
 

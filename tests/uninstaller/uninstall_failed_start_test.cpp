@@ -4,6 +4,7 @@
 
 #include "tests/support/scratch_folder.hpp"
 #include "tests/uninstaller/uninstall_run_support.hpp"
+#include "uninstaller/product_conventions.hpp"
 
 #include <windows.h>
 
@@ -26,7 +27,7 @@ TEST(UninstallFailedStart, TakesTheMutexAgainAndRemovesTheItems) {
     const fs::path file = install / L"file.dll";
     fs::create_directories(install);
     ASSERT_TRUE(wk_test::make_file(file));
-    app.log_path = install / L"Uninstall.ulog";
+    app.log_path = install / install_log_name;
     ASSERT_TRUE(wk_test::make_file(app.log_path));
     app.install_log.items = {{0, install.native(), 0}, {1, file.native(), 0}, {5, L"", 0}};
 

@@ -109,9 +109,9 @@ public:
 
     // The product's and the other product's entries, (again) as installed.
     void add_uninstall_entries() const {
-        writable_key(root_.get(), product_entry).set_string(L"UninstallString", REG_SZ, L"C:\\Uninstall.exe");
+        writable_key(root_.get(), product_entry).set_string(uninstall_string_value, REG_SZ, L"C:\\Uninstall.exe");
         writable_key(root_.get(), product_entry + L"\\Details").set_dword(L"Size", 1);
-        writable_key(root_.get(), other_entry).set_string(L"UninstallString", REG_SZ, L"C:\\Other.exe");
+        writable_key(root_.get(), other_entry).set_string(uninstall_string_value, REG_SZ, L"C:\\Other.exe");
     }
 
     bool has_product_entry() const { return key_exists(root_.get(), product_entry); }

@@ -5,6 +5,7 @@
 
 #include "tests/support/scratch_folder.hpp"
 #include "tests/uninstaller/uninstall_run_support.hpp"
+#include "uninstaller/product_conventions.hpp"
 
 #include <windows.h>
 
@@ -66,7 +67,7 @@ TEST_F(Uninstall, WithoutALogUnregistersTheProductAndRemovesNothing) {
     app_.install_log.items = {{0, install_.native(), 0}, {1, file.native(), 0}, {5, L"", 0}};
 
     EXPECT_TRUE(app_.uninstall(false));
-    EXPECT_EQ(product_command_line(L" /unregister /Background"), product_command_line());
+    EXPECT_EQ(product_command_line(unregister_switch), product_command_line());
     EXPECT_EQ(-1, app_.pending_dir_levels);
     EXPECT_TRUE(entry_exists(file));
     EXPECT_TRUE(registry_->has_product_entry());
@@ -74,11 +75,11 @@ TEST_F(Uninstall, WithoutALogUnregistersTheProductAndRemovesNothing) {
 }
 
 TEST_F(Uninstall, DeletesAnEmptyLogEvenWhenReadOnly) {
-    app_.log_path = install_ / L"Uninstall.ulog";
+    app_.log_path = install_ / install_log_name;
     ASSERT_TRUE(make_file(app_.log_path, FILE_ATTRIBUTE_READONLY));
 
     EXPECT_TRUE(app_.uninstall(false));
-    EXPECT_EQ(product_command_line(L" /unregister /Background"), product_command_line());
+    EXPECT_EQ(product_command_line(unregister_switch), product_command_line());
     EXPECT_EQ(0, app_.pending_dir_levels);
     EXPECT_FALSE(entry_exists(app_.log_path));
     EXPECT_TRUE(entry_exists(install_));
@@ -92,8 +93,8 @@ TEST_F(Uninstall, DeletesTheLogAndThenTheItemsItListsAsTheUserChose) {
         bool private_parameter_kept;
     };
     const choice_case cases[] = {
-        {false, L" /unregister /Background", false},
-        {true, L" /UnregFileType /Background", true},
+        {false, unregister_switch, false},
+        {true, unregister_file_types_switch, true},
     };
     for (const choice_case& c : cases) {
         SCOPED_TRACE(c.keep_private ? "private parameters kept" : "private parameters removed");
@@ -101,7 +102,7 @@ TEST_F(Uninstall, DeletesTheLogAndThenTheItemsItListsAsTheUserChose) {
         registry_->add_uninstall_entries();
         // The log lies in the installation's folder, which can go only once
         // the log has gone.
-        app_.log_path = install_ / L"Uninstall.ulog";
+        app_.log_path = install_ / install_log_name;
         const fs::path file = install_ / L"file.dll";
         const fs::path settings = install_ / L"settings.ini";
         ASSERT_TRUE(make_file(app_.log_path));

@@ -4,6 +4,7 @@
 #include "tests/support/scratch_folder.hpp"
 #include "tests/support/window_class.hpp"
 #include "tests/uninstaller/uninstall_run_support.hpp"
+#include "uninstaller/product_conventions.hpp"
 
 #include <windows.h>
 #include <shlobj.h>
@@ -112,8 +113,8 @@ TEST_F(UnregisterProduct, RunsTheProductQuotedWithTheChosenSwitchWhileTheMutexIs
         const wchar_t* switches;
     };
     const switch_case cases[] = {
-        {false, L" /unregister /Background"},
-        {true, L" /UnregFileType /Background"},
+        {false, unregister_switch},
+        {true, unregister_file_types_switch},
     };
     for (const switch_case& c : cases) {
         SCOPED_TRACE(c.keep_private ? "private parameters kept" : "private parameters removed");

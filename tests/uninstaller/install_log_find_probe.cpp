@@ -1,22 +1,16 @@
-// install_log_locator_probe KEY FOLDER: looks for the install log as the
+// install_log_find_probe KEY FOLDER: looks for the install log as the
 // uninstaller does, with HKEY_LOCAL_MACHINE standing for its subkey KEY and
 // FOLDER as the current folder, and stores what it found (empty for nothing)
 // as the value "found" of KEY. Exits with 0 once it is stored, 1 when the
 // search threw, 2 when the probe could not be set up.
 #include "tests/support/scratch_key.hpp"
 #include "uninstaller/install_log.hpp"
+#include "uninstaller/uninstall_key.hpp"
 #include "wk/products/catalogue.hpp"
 
 #include <windows.h>
 
 #include <exception>
-
-namespace {
-
-// The product this uninstaller removes, as its application object sets it.
-constexpr product_code planora_6 = 518;
-
-}  // namespace
 
 int wmain(int argc, wchar_t** argv) {
     if (argc != 3) {

@@ -4,7 +4,7 @@
 // must never throw or hang, must give only well-formed items, and must give
 // the original's items up to the first damaged line.
 //
-//   install_log_mutation_test [SEED [COUNT]]
+//   install_log_read_mutation_test [SEED [COUNT]]
 // runs COUNT damaged logs made from SEED (by default a fixed seed and a few
 // thousand logs), for long runs by hand.
 #include "uninstaller/install_log.hpp"
@@ -12,6 +12,7 @@
 #include "testkit/log_encoding.hpp"
 #include "tests/support/scratch_folder.hpp"
 #include "tests/uninstaller/log_items.hpp"
+#include "uninstaller/product_conventions.hpp"
 #include "wk/l10n/language.hpp"
 
 #include <gtest/gtest.h>
@@ -251,10 +252,10 @@ bool well_formed(const log_item& item) {
            item.category <= 254 && (names_path(item.kind) || item.path.empty());
 }
 
-TEST(InstallLogMutation, DamagedLogsGiveWellFormedItemsUpToTheDamage) {
-    const wk_test::scratch_folder folder(L"install_log_mutation");
+TEST(InstallLogReadMutation, DamagedLogsGiveWellFormedItemsUpToTheDamage) {
+    const wk_test::scratch_folder folder(L"install_log_read_mutation");
     ASSERT_TRUE(folder.created());
-    const std::filesystem::path path = folder.path() / L"Uninstall.ulog";
+    const std::filesystem::path path = folder.path() / install_log_name;
     const auto& encodings = install_log_test::every_encoding();
     std::vector<encoded_log> originals;
     std::vector<std::vector<std::wstring>> original_items;

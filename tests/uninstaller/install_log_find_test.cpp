@@ -5,6 +5,7 @@
 #include "tests/support/scoped_environment.hpp"
 #include "tests/support/scratch_folder.hpp"
 #include "tests/support/scratch_key.hpp"
+#include "uninstaller/product_conventions.hpp"
 #include "uninstaller/uninstall_key.hpp"
 #include "wk/registry/reg_key.hpp"
 
@@ -50,7 +51,7 @@ std::wstring replaced(std::wstring text, std::wstring_view placeholder, const st
 // Each case runs the locator in a probe program copied to the case's own
 // "program" folder (the locator's second place is the program's folder), with
 // HKEY_LOCAL_MACHINE redirected to the case's own scratch key.
-class InstallLogLocator : public ::testing::Test {
+class InstallLogFind : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NE(nullptr, root_.get());
@@ -83,11 +84,11 @@ protected:
         for (const place where : {listed, program, product, current, below_current}) {
             EXPECT_TRUE(std::filesystem::create_directories(folder(where), error)) << error.message();
             if ((c.logs & where) != 0) {
-                EXPECT_TRUE(scratch_.write_file(folder(where) / L"Uninstall.ulog"));
+                EXPECT_TRUE(scratch_.write_file(folder(where) / install_log_name));
             }
         }
         const std::filesystem::path probe = folder(program) / L"Uninstall.exe";
-        EXPECT_TRUE(CopyFileW(wk_test::program_beside(L"install_log_locator_probe.exe").c_str(), probe.c_str(), TRUE));
+        EXPECT_TRUE(CopyFileW(wk_test::program_beside(L"install_log_find_probe.exe").c_str(), probe.c_str(), TRUE));
         EXPECT_TRUE(scratch_.write_file(folder(product) / L"Planora.exe"));
 
         const wk_test::writable_key root(HKEY_LOCAL_MACHINE, key_path);
@@ -99,7 +100,7 @@ protected:
         if (c.uninstall_string != nullptr) {
             const std::wstring value = replaced(replaced(c.uninstall_string, L"<listed>", folder(listed).native()),
                                                 L"<drive>", folder(current).root_name().native());
-            EXPECT_TRUE(entry.set_string(L"UninstallString", c.type, value));
+            EXPECT_TRUE(entry.set_string(uninstall_string_value, c.type, value));
         }
         // Owned by SYSTEM, so that no owner's rights are left: every open
         // refused, or only listing the subkeys allowed, so that every query
@@ -123,12 +124,12 @@ protected:
         return found;
     }
 
-    const wk_test::scratch_key root_{L"install_log_locator"};
-    const wk_test::scratch_folder scratch_{L"install_log_locator"};
+    const wk_test::scratch_key root_{L"install_log_find"};
+    const wk_test::scratch_folder scratch_{L"install_log_find"};
     const wk_test::scoped_environment_variable listed_setting_{listed_variable, folder(listed).native()};
 };
 
-TEST_F(InstallLogLocator, TriesTheListedProgramAndProductFoldersInTurn) {
+TEST_F(InstallLogFind, TriesTheListedProgramAndProductFoldersInTurn) {
     const locator_case cases[] = {
         {"beside the listed file", L"<listed>\\Uninstall.exe", REG_SZ, key_lock::none, true, listed | program | product,
          listed},
@@ -166,7 +167,7 @@ TEST_F(InstallLogLocator, TriesTheListedProgramAndProductFoldersInTurn) {
             EXPECT_EQ(L"", found.native());
             continue;
         }
-        const std::filesystem::path expected = folder(c.found) / L"Uninstall.ulog";
+        const std::filesystem::path expected = folder(c.found) / install_log_name;
         std::error_code error;
         EXPECT_TRUE(std::filesystem::equivalent(expected, found, error)) << found << " " << error.message();
     }

@@ -40,7 +40,7 @@ private:
 // files, and the product's registry entries in this process's own
 // HKEY_LOCAL_MACHINE. Every removal here lies outside this program's own
 // folders, so the count of leftover levels stays 0.
-class RemoveItems : public ::testing::Test {
+class InstallLogRemoveItems : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(scratch_.created());
@@ -61,12 +61,12 @@ protected:
         return prepared_.app.pending_dir_levels == 0 && items().empty();
     }
 
-    const wk_test::scratch_folder scratch_{L"remove_items"};
+    const wk_test::scratch_folder scratch_{L"install_log_remove_items"};
     const wk_test::registered_product registry_{L"C:\\Planora\\Planora.exe"};
     wk_test::prepared_app prepared_;
 };
 
-TEST_F(RemoveItems, KindsAndCategoriesChooseWhatGoes) {
+TEST_F(InstallLogRemoveItems, KindsAndCategoriesChooseWhatGoes) {
     struct item_case {
         log_item_kind kind;
         log_item_category category;
@@ -120,7 +120,7 @@ TEST_F(RemoveItems, KindsAndCategoriesChooseWhatGoes) {
     }
 }
 
-TEST_F(RemoveItems, WalksFromTheLastItemToTheFirst) {
+TEST_F(InstallLogRemoveItems, WalksFromTheLastItemToTheFirst) {
     const fs::path folder = at(L"folder");
     const fs::path file = folder / L"file.dll";
     struct order_case {
@@ -144,7 +144,7 @@ TEST_F(RemoveItems, WalksFromTheLastItemToTheFirst) {
     }
 }
 
-TEST_F(RemoveItems, ProductKeyGoesWithItsSubkeysAndTheWalkGoesOn) {
+TEST_F(InstallLogRemoveItems, ProductKeyGoesWithItsSubkeysAndTheWalkGoesOn) {
     struct key_case {
         const char* what;
         product_code code;
@@ -178,7 +178,7 @@ TEST_F(RemoveItems, ProductKeyGoesWithItsSubkeysAndTheWalkGoesOn) {
     }
 }
 
-TEST_F(RemoveItems, SkipsPathsThatDoNotSayWhatTheyName) {
+TEST_F(InstallLogRemoveItems, SkipsPathsThatDoNotSayWhatTheyName) {
     // Files of the same names stand where the items would lead from the
     // scratch folder as the current one: in it, and on its drive.
     ASSERT_TRUE(CreateDirectoryW(at(L"sub").c_str(), nullptr));

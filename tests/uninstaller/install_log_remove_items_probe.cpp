@@ -1,6 +1,6 @@
 // The removal of logged items as run by a program that lives inside the
 // folders it removes, like the uninstaller in the product's folder:
-//   remove_items_probe [--move-own-folder] KIND PATH [KIND PATH ...]
+//   install_log_remove_items_probe [--move-own-folder] KIND PATH [KIND PATH ...]
 // removes the items, given in log order, and exits with the number of own
 // folder levels it could not remove. --move-own-folder first renames the
 // folder that holds this program (to its name followed by " moved"), so that

@@ -18,6 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using wk_test::entry_exists;
 
+constexpr wchar_t probe_name[] = L"install_log_remove_items_probe.exe";
 constexpr DWORD probe_refused_move = 101;
 
 // The argument that the program's runtime reads back as `path`: a trailing
@@ -30,7 +31,7 @@ std::wstring quoted(const fs::path& path) {
     return L"\"" + text + L"\"";
 }
 
-TEST(OwnFolderChain, CountsEachListedLevelFromTheProgramsFolderUp) {
+TEST(InstallLogRemoveItemsChain, CountsEachListedLevelFromTheProgramsFolderUp) {
     struct chain_case {
         const char* what;
         bool move_own_folder;
@@ -51,14 +52,14 @@ TEST(OwnFolderChain, CountsEachListedLevelFromTheProgramsFolderUp) {
     bool move_refused = false;
     for (const chain_case& c : cases) {
         SCOPED_TRACE(c.what);
-        const wk_test::scratch_folder scratch(L"own_folder_chain_" + std::to_wstring(++serial));
+        const wk_test::scratch_folder scratch(L"install_log_remove_items_chain_" + std::to_wstring(++serial));
         ASSERT_TRUE(scratch.created());
         const fs::path own_folder = scratch.path() / L"P\\A\\B";
-        const fs::path probe = own_folder / L"remove_items_probe.exe";
+        const fs::path probe = own_folder / probe_name;
         fs::create_directories(own_folder);
         fs::create_directories(scratch.path() / L"P\\Data");
         ASSERT_TRUE(wk_test::make_file(scratch.path() / L"P\\Data\\kept.txt"));
-        ASSERT_TRUE(CopyFileW(wk_test::program_beside(L"remove_items_probe.exe").c_str(), probe.c_str(), TRUE));
+        ASSERT_TRUE(CopyFileW(wk_test::program_beside(probe_name).c_str(), probe.c_str(), TRUE));
 
         std::wstring arguments = c.move_own_folder ? L"--move-own-folder" : L"";
         for (const wchar_t* folder : c.folders) {

@@ -1,4 +1,4 @@
-// install_log_holder PATH READY QUIT: holds the file PATH open for writing, as
+// install_log_read_holder PATH READY QUIT: holds the file PATH open for writing, as
 // an installer still writing its log does, from the READY event until told
 // to QUIT; exits with 0, or with the error of the open.
 #include "testkit/second_process.hpp"

@@ -4,6 +4,7 @@
 #include "testkit/second_process.hpp"
 #include "tests/support/scratch_folder.hpp"
 #include "tests/uninstaller/log_items.hpp"
+#include "uninstaller/product_conventions.hpp"
 #include "uninstaller/uninstall_key.hpp"
 #include "wk/l10n/language.hpp"
 
@@ -22,7 +23,7 @@ using install_log_test::read_items;
 using wk::english;
 
 // Logs are read after the language choice, in the locale it set.
-class InstallLogReader : public ::testing::Test {
+class InstallLogRead : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { wk::set_language(english); }
 
@@ -33,7 +34,7 @@ protected:
         return folder_.path() / name;
     }
 
-    const wk_test::scratch_folder folder_{L"install_log_reader"};
+    const wk_test::scratch_folder folder_{L"install_log_read"};
 };
 
 // The header as the installer writes it, then the given lines.
@@ -165,7 +166,7 @@ const std::vector<log_case>& log_cases() {
     return cases;
 }
 
-TEST_F(InstallLogReader, ReadsEveryCaseAlikeInEveryEncoding) {
+TEST_F(InstallLogRead, ReadsEveryCaseAlikeInEveryEncoding) {
     for (const log_case& c : log_cases()) {
         for (const auto& [encoding, encoding_name] : install_log_test::every_encoding()) {
             SCOPED_TRACE(::testing::Message() << c.name << ", " << encoding_name);
@@ -173,14 +174,14 @@ TEST_F(InstallLogReader, ReadsEveryCaseAlikeInEveryEncoding) {
             if (!install_log_test::encode(c.text, encoding, bytes)) {
                 continue;  // a character that the ANSI code page lacks
             }
-            EXPECT_EQ(c.items, read_items(write_log(L"Uninstall.ulog", bytes)));
+            EXPECT_EQ(c.items, read_items(write_log(install_log_name, bytes)));
         }
     }
 }
 
 // A file that ends inside a character: the stream fails on that last line,
 // which is then no item; a complete last line without a line end is read.
-TEST_F(InstallLogReader, LastLineCutInsideACharacterIsNoItem) {
+TEST_F(InstallLogRead, LastLineCutInsideACharacterIsNoItem) {
     const std::string header = "// Uninstall Log File v1\r\n1:100:0 -- C:\\a\r\n";
     std::string utf16;
     ASSERT_TRUE(install_log_test::encode(L"// Uninstall Log File v1\r\n1:100:0 -- C:\\a\r\n2:100:0 -- C:\\b",
@@ -212,10 +213,10 @@ TEST_F(InstallLogReader, LastLineCutInsideACharacterIsNoItem) {
     }
 }
 
-TEST_F(InstallLogReader, LogHeldOpenForWritingGivesNoItems) {
-    const auto path = write_log(L"Uninstall.ulog", "// Uninstall Log File v1\r\n1:100:0 -- C:\\a\r\n");
+TEST_F(InstallLogRead, LogHeldOpenForWritingGivesNoItems) {
+    const auto path = write_log(install_log_name, "// Uninstall Log File v1\r\n1:100:0 -- C:\\a\r\n");
     {
-        wk_test::waiting_process installer(L"install_log_holder.exe", L"\"" + path.wstring() + L"\"");
+        wk_test::waiting_process installer(L"install_log_read_holder.exe", L"\"" + path.wstring() + L"\"");
         ASSERT_TRUE(installer.ready());
         EXPECT_TRUE(read_items(path).empty());
         EXPECT_EQ(DWORD{0}, installer.quit());
@@ -223,8 +224,8 @@ TEST_F(InstallLogReader, LogHeldOpenForWritingGivesNoItems) {
     EXPECT_EQ(std::vector<std::wstring>{L"1 0 C:\\a"}, read_items(path));
 }
 
-TEST_F(InstallLogReader, AppendsToTheItemsAndReadsNothingWithoutAFile) {
-    const auto path = write_log(L"Uninstall.ulog", "// Uninstall Log File v1\r\n1:100:0 -- C:\\a\r\n");
+TEST_F(InstallLogRead, AppendsToTheItemsAndReadsNothingWithoutAFile) {
+    const auto path = write_log(install_log_name, "// Uninstall Log File v1\r\n1:100:0 -- C:\\a\r\n");
     install_log log;
     log.read(path);
     log.read({});
