@@ -10,20 +10,25 @@
 //     waits until the deletion helper has removed the uninstaller's file and
 //     folders, then prints what became of every logged item and why, the
 //     product's unregistration command line (which must end with the switch
-//     for the choice made), and whether the uninstaller removed itself; 0
-//     when everything went as it should. With "auto" (the
-//     user clicked), the private parameters count as kept when one is left.
+//     for the choice made), whether the uninstaller removed itself and
+//     whether the helper's file went too; 0 when everything went as it
+//     should. With "auto" (the user clicked), the private parameters count
+//     as kept when one is left.
 
 #include "resources/resource_ids.h"
 #include "sample/demo/screenshot.hpp"
+#include "sample/installer/layout.hpp"
 #include "testkit/dialog_driver.hpp"
+#include "testkit/helper_files.hpp"
 #include "testkit/log_encoding.hpp"
 #include "testkit/receipt.hpp"
 #include "testkit/sample_key.hpp"
 #include "testkit/second_process.hpp"
 #include "testkit/uninstaller_windows.hpp"
+#include "testkit/wait.hpp"
 #include "uninstaller/product_conventions.hpp"
 #include "uninstaller/uninstall_key.hpp"
+#include "wk/fs/known_folders.hpp"
 #include "wk/registry/reg_key.hpp"
 
 #include <windows.h>
@@ -153,7 +158,7 @@ int report(const std::filesystem::path& receipt, const std::wstring& keep_privat
     as_expected = as_expected && unregistered;
     print(L"\nProduct unregistration: " + unregistration + (unregistered ? L"" : L"  [UNEXPECTED]") + L"\n");
     const auto own_file = std::find_if(items.begin(), items.end(), [](const sample::receipt_item& item) {
-        return item.path.filename() == L"Uninstall.exe";
+        return item.path.filename() == sample::uninstaller_name;
     });
     const std::filesystem::path own_folder =
         own_file == items.end() ? std::filesystem::path() : own_file->path.parent_path();
@@ -161,7 +166,11 @@ int report(const std::filesystem::path& receipt, const std::wstring& keep_privat
                                 std::filesystem::exists(own_folder) == survives(own_folder);
     print(fmt::format(L"The uninstaller's own file and folders were removed after it exited: {}\n",
                       removed_itself ? L"yes" : L"NO"));
-    return as_expected && removed_itself ? 0 : 1;
+    // The prefix is new: any helper's file in it is this run's, and goes last.
+    const bool helper_gone = wk_test::wait_until([] { return wk_test::helper_files().empty(); }, patience_ms);
+    print(fmt::format(L"The deletion helper's file in {} was deleted after its work: {}\n",
+                      wk::system_temp_folder().wstring(), helper_gone ? L"yes" : L"NO"));
+    return as_expected && removed_itself && helper_gone ? 0 : 1;
 }
 
 }  // namespace

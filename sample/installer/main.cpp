@@ -89,8 +89,9 @@ void register_product(const sample::installation& installed, const sample::optio
     if (options.language) {
         write_dword(uninstall, language_value, *options.language);
     }
-    const wk_test::writable_key maker(HKEY_LOCAL_MACHINE, L"Software\\Wendrak");
-    write_string(maker, L"Planora 6 Path", (installed.program_folder / sample::product_name).wstring());
+    const wk_test::writable_key maker(HKEY_LOCAL_MACHINE, maker_key_path());
+    write_string(maker, product_path_value(planora_6).c_str(),
+                 (installed.program_folder / sample::product_name).wstring());
     const wk_test::writable_key product(HKEY_LOCAL_MACHINE, sample::sample_key);
     write_dword(product, L"UnregisterExitCode", static_cast<DWORD>(options.unregister_exit_code));
     RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, sample::sample_key, L"UnregisterCommandLine");

@@ -70,7 +70,7 @@ TEST_F(ProductInstallPath, IsEmptyWithoutTheMakersKeyEvenForAnUnknownCode) {
 }
 
 TEST_F(ProductInstallPath, ReturnsOnlyAnExistingPathExactlyAsStored) {
-    const wk_test::writable_key maker(HKEY_LOCAL_MACHINE, L"Software\\Wendrak");
+    const wk_test::writable_key maker(HKEY_LOCAL_MACHINE, maker_key_path());
     ASSERT_NE(nullptr, maker.get());
     const wk_test::scoped_environment_variable catalogue_dir(L"WK_CATALOGUE_DIR", folder_);
     ASSERT_TRUE(catalogue_dir.applied());
@@ -101,13 +101,13 @@ TEST_F(ProductInstallPath, ReturnsOnlyAnExistingPathExactlyAsStored) {
          folder_ + L"\\%WK_CATALOGUE_DIR%.exe"},
     };
     for (const path_case& c : cases) {
-        ASSERT_TRUE(maker.set_string(L"Planora 6 Path", c.type, c.stored)) << c.what;
+        ASSERT_TRUE(maker.set_string(product_path_value(518).c_str(), c.type, c.stored)) << c.what;
         EXPECT_EQ(c.expected, product_install_path(518).native()) << c.what;
     }
 }
 
 TEST_F(ProductInstallPath, ReadsTheValueNamedAfterTheProductOnly) {
-    const wk_test::writable_key maker(HKEY_LOCAL_MACHINE, L"Software\\Wendrak");
+    const wk_test::writable_key maker(HKEY_LOCAL_MACHINE, maker_key_path());
     ASSERT_NE(nullptr, maker.get());
     const std::wstring file = folder_ + L"\\planora.exe";
     ASSERT_TRUE(maker.set_string(L"Planora 5 Path", REG_SZ, file));
@@ -119,21 +119,21 @@ TEST_F(ProductInstallPath, ReadsTheValueNamedAfterTheProductOnly) {
 }
 
 TEST_F(ProductInstallPath, IsEmptyForAValueThatIsNoText) {
-    const wk_test::writable_key maker(HKEY_LOCAL_MACHINE, L"Software\\Wendrak");
-    ASSERT_TRUE(maker.set_dword(L"Planora 6 Path", 1));
+    const wk_test::writable_key maker(HKEY_LOCAL_MACHINE, maker_key_path());
+    ASSERT_TRUE(maker.set_dword(product_path_value(518).c_str(), 1));
     EXPECT_TRUE(product_install_path(518).empty());
 }
 
 TEST_F(ProductInstallPath, IsEmptyWhenTheMakersKeyMayNotBeOpened) {
-    const wk_test::writable_key maker(HKEY_LOCAL_MACHINE, L"Software\\Wendrak");
-    ASSERT_TRUE(maker.set_string(L"Planora 6 Path", REG_SZ, folder_ + L"\\planora.exe"));
+    const wk_test::writable_key maker(HKEY_LOCAL_MACHINE, maker_key_path());
+    ASSERT_TRUE(maker.set_string(product_path_value(518).c_str(), REG_SZ, folder_ + L"\\planora.exe"));
     // Owned by SYSTEM and denied to everyone, so that not even an owner's
     // implicit rights are left.
     ASSERT_TRUE(wk_test::apply_security(maker.get(), L"O:SYD:P(D;;KA;;;WD)",
                                         OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION));
     HKEY opened = nullptr;
     EXPECT_EQ(ERROR_ACCESS_DENIED,
-              RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Wendrak", 0, MAXIMUM_ALLOWED, &opened));
+              RegOpenKeyExW(HKEY_LOCAL_MACHINE, maker_key_path().c_str(), 0, MAXIMUM_ALLOWED, &opened));
     EXPECT_TRUE(product_install_path(518).empty());
     ASSERT_TRUE(wk_test::apply_security(maker.get(), L"D:(A;;KA;;;WD)", DACL_SECURITY_INFORMATION));
 }

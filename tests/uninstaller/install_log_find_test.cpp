@@ -93,8 +93,9 @@ protected:
 
         const wk_test::writable_key root(HKEY_LOCAL_MACHINE, key_path);
         if (c.product_path) {
-            const wk_test::writable_key maker(root.get(), L"Software\\Wendrak");
-            EXPECT_TRUE(maker.set_string(L"Planora 6 Path", REG_SZ, (folder(product) / L"Planora.exe").native()));
+            const wk_test::writable_key maker(root.get(), maker_key_path());
+            EXPECT_TRUE(maker.set_string(product_path_value(planora_6).c_str(), REG_SZ,
+                                         (folder(product) / L"Planora.exe").native()));
         }
         const wk_test::writable_key entry(root.get(), product_uninstall_key(planora_6));
         if (c.uninstall_string != nullptr) {

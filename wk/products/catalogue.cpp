@@ -61,14 +61,22 @@ std::wstring product_registry_name(product_code code) {
     return name;
 }
 
+std::wstring maker_key_path() {
+    return std::wstring(L"Software\\") + wk::maker_name;
+}
+
+std::wstring product_path_value(product_code code) {
+    return product_registry_name(code) + L" Path";
+}
+
 std::filesystem::path product_install_path(product_code code) {
     try {
-        const wk::reg_key maker_key = wk::reg_key::open_local_machine(std::wstring(L"Software\\") + wk::maker_name);
+        const wk::reg_key maker_key = wk::reg_key::open_local_machine(maker_key_path());
         if (!maker_key) {
             return {};
         }
         std::wstring stored;
-        if (!maker_key.read_string(product_registry_name(code) + L" Path", stored)) {
+        if (!maker_key.read_string(product_path_value(code), stored)) {
             return {};
         }
         std::filesystem::path path(stored);

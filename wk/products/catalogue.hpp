@@ -18,7 +18,14 @@ extern product_code current_product_code;
 // Throws std::logic_error("logic error") for a code outside the catalogue.
 std::wstring product_registry_name(product_code code);
 
-// The product's executable, as stored (unexpanded) under
-// HKEY_LOCAL_MACHINE\Software\Wendrak, when that path exists; otherwise, and
-// on every failure, the empty path.
+// The maker's key under HKEY_LOCAL_MACHINE: Software\Wendrak.
+std::wstring maker_key_path();
+
+// The value under the maker's key that holds the product's executable: its
+// registry name followed by " Path". Throws as product_registry_name does.
+std::wstring product_path_value(product_code code);
+
+// The product's executable, as stored (unexpanded) in its value under the
+// maker's key, when that path exists; otherwise, and on every failure, the
+// empty path.
 std::filesystem::path product_install_path(product_code code);
