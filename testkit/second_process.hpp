@@ -35,19 +35,21 @@ public:
 
     // Starts the program with the arguments after its quoted path; with a
     // primary token, as the user that token stands for; with the creation
-    // flags (CREATE_SUSPENDED, a priority class).
+    // flags (CREATE_SUSPENDED, a priority class); passing on this process's
+    // inheritable handles when asked to.
     explicit second_process(const program_file& program_to_start, const std::wstring& arguments = L"",
-                            HANDLE token = nullptr, DWORD creation_flags = 0) {
+                            HANDLE token = nullptr, DWORD creation_flags = 0, bool inherit_handles = false) {
         const std::wstring& program = program_to_start.path;
         std::wstring command = L"\"" + program + L"\" " + arguments;
         STARTUPINFOW startup{};
         startup.cb = sizeof(startup);
         PROCESS_INFORMATION info{};
+        const BOOL inherit = inherit_handles ? TRUE : FALSE;
         const BOOL started = token == nullptr
-                                 ? CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE,
+                                 ? CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, inherit,
                                                   creation_flags, nullptr, nullptr, &startup, &info)
-                                 : CreateProcessAsUserW(token, program.c_str(), command.data(), nullptr, nullptr, FALSE,
-                                                        creation_flags, nullptr, nullptr, &startup, &info);
+                                 : CreateProcessAsUserW(token, program.c_str(), command.data(), nullptr, nullptr,
+                                                        inherit, creation_flags, nullptr, nullptr, &startup, &info);
         if (started) {
             // Only the process is kept; its first thread's handle closes here.
             const wk::unique_handle thread(info.hThread);

@@ -26,10 +26,12 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -346,15 +348,9 @@ TEST_F(HandOff, TheHelperInheritsTheRecordsHandleAndNoOther) {
     const wk_test::scoped_environment_variable foreign_name(protocol::foreign_variable, foreign.name());
 
     // The stand-in sees an inherited handle when it is given one.
-    std::wstring command_line = L"\"" + wk_test::program_beside(L"handoff_standin_helper.exe") + L"\" unnamed";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION started{};
-    ASSERT_TRUE(
-        CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &started));
-    const wk::unique_handle thread(started.hThread);
-    const wk::unique_handle inheriting(started.hProcess);
-    ASSERT_NE(static_cast<DWORD>(STILL_ACTIVE), wk_test::exit_code_within(inheriting.get(), 30000));
+    const wk_test::second_process inheriting(
+        wk_test::program_file{wk_test::program_beside(L"handoff_standin_helper.exe")}, L"unnamed", nullptr, 0, true);
+    ASSERT_NE(static_cast<DWORD>(STILL_ACTIVE), inheriting.wait(30000));
     const std::optional<standin_report> inherited_all = take_report();
     ASSERT_TRUE(inherited_all);
     ASSERT_EQ(L"1", inherited_all->at(protocol::foreign));
@@ -399,7 +395,15 @@ TEST_F(HandOff, AnotherHandOffsEventDelaysItUntilItIsGone) {
 TEST_F(HandOff, AnEventThatStaysEndsItWithFalseAndNoFileWritten) {
     const wk::unique_handle other(CreateEventW(nullptr, TRUE, FALSE, delete_request_event_name));
     ASSERT_TRUE(other);
-    EXPECT_FALSE(app_.finish());
+    // The event is made first: no file waits on the disk while it is waited
+    // out, nor after.
+    std::future<bool> handed_over = std::async(std::launch::async, [&] { return app_.finish(); });
+    bool file_seen = false;
+    while (handed_over.wait_for(std::chrono::milliseconds(20)) == std::future_status::timeout) {
+        file_seen = file_seen || !no_helper_file_added();
+    }
+    EXPECT_FALSE(handed_over.get());
+    EXPECT_FALSE(file_seen) << "a file while the other event was waited out";
     EXPECT_FALSE(take_report()) << "no helper started";
     EXPECT_TRUE(no_helper_file_added());
 }
